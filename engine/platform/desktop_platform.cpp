@@ -57,6 +57,7 @@ std::string DesktopPlatform::UiCultureName() {
 }
 
 std::int32_t DesktopPlatform::TickCount() {
+    if (tickSource_) return tickSource_();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();

@@ -2,6 +2,7 @@
 // resources from the shipped assets folder, the desktop's opener for addresses.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,11 +34,15 @@ public:
     bool OpenAddress(const std::string& address) override;
     AdsService& Ads() override { return ads_; }
     LocalAdsService& LocalAds() { return ads_; }
+    // Replaces the wall clock behind TickCount(); headless runs use their simulated clock so
+    // that they repeat exactly.
+    void SetTickSource(std::function<std::int32_t()> source) { tickSource_ = std::move(source); }
 
 private:
     std::string dataFolder_;
     std::string assetsFolder_;
     bool quitRequested_ = false;
+    std::function<std::int32_t()> tickSource_;
     LocalAdsService ads_;
 };
 
