@@ -1,0 +1,35 @@
+// Command-line options of arcade-four. The games themselves take no options; these serve
+// testing, screenshots and replays.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    std::string game;  // empty: the launcher
+    bool headless = false;
+    std::optional<float> seconds;
+    std::optional<int> frames;
+    // Frame time of a headless run (and of every run that asks for it).
+    std::optional<float> fixedDt;
+    bool realtime = false;
+    std::optional<std::uint32_t> seed;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string replayFile;
+    std::string dumpFile;
+    std::string screenshotFile;
+    int width = 540;
+    int height = 960;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    AppOptions options;
+    std::string error;  // empty when the command line was good
+};
+
+ParsedOptions ParseAppOptions(const std::vector<std::string>& args);
+std::string AppUsage();

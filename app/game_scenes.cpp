@@ -1,0 +1,10 @@
+#include "app/game_scenes.h"
+
+#include "app/bouncing_balls_scene.h"
+#include "app/launcher_scene.h"
+#include "engine/core/engine.h"
+
+void RegisterGameScenes(engine::Engine& engine) {
+    engine.RegisterScene(LAUNCHER_SCENE, BuildLauncherScene);
+    engine.RegisterScene(BOUNCING_BALLS_SCENE, BuildBouncingBallsScene);
+}

@@ -1,0 +1,96 @@
+// arcade-four: the launcher and the four games. Without options it opens a window on the
+// launcher; the options serve tests, screenshots and replays (arcade-four --help).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/app_options.h"
+#include "app/game_scenes.h"
+#include "app/headless_runner.h"
+#include "app/replay.h"
+#include "app/scene_dump.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/platform/desktop_platform.h"
+
+#ifndef ARCADE_ASSETS_DIR
+#define ARCADE_ASSETS_DIR "assets"
+#endif
+
+namespace {
+
+constexpr int EXIT_BAD_USAGE = 2;
+
+int Fail(const std::string& message, int code) {
+    std::cerr << "arcade-four: " << message << "\n";
+    return code;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedOptions parsed = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        return Fail(parsed.error + "\nRun arcade-four --help for the options.", EXIT_BAD_USAGE);
+    }
+    const AppOptions& options = parsed.options;
+    if (options.help) {
+        std::cout << AppUsage();
+        return 0;
+    }
+
+    std::optional<ReplayPlayer> replay;
+    if (!options.replayFile.empty()) {
+        std::string text;
+        if (!ReadFile(options.replayFile, text)) {
+            return Fail("cannot read the replay " + options.replayFile, EXIT_BAD_USAGE);
+        }
+        ParsedReplay events = ParseReplay(text);
+        if (!events.error.empty()) {
+            return Fail(options.replayFile + ", " + events.error, EXIT_BAD_USAGE);
+        }
+        replay.emplace(std::move(events.events));
+    }
+
+    if (options.seed) engine::Random::Seed(*options.seed);
+    engine::Screen::width = options.width;
+    engine::Screen::height = options.height;
+    engine::DesktopPlatform platform(
+        {options.dataDir, options.assetsDir.empty() ? ARCADE_ASSETS_DIR : options.assetsDir});
+    engine::Engine engine(platform);
+    RegisterGameScenes(engine);
+
+    const std::string scene = options.game.empty() ? LAUNCHER_SCENE : options.game;
+    if (!engine.HasScene(scene)) {
+        return Fail("unknown game \"" + scene + "\". Known scenes: " + JoinNames(engine.SceneNames()),
+                    EXIT_BAD_USAGE);
+    }
+    if (!options.headless) {
+        return Fail("no display to open a window on; use --headless (and --screenshot FILE "
+                    "for a picture)",
+                    1);
+    }
+    engine.LoadSceneNow(scene);
+    HeadlessRunner runner(engine, platform, options, std::move(replay));
+    runner.Run();
+
+    if (!options.dumpFile.empty() && !WriteSceneDump(engine, options.dumpFile)) return 1;
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "app/replay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+
+namespace {
+
+bool ParseFloat(const std::string& text, float& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+}  // namespace
+
+ParsedReplay ParseReplay(const std::string& text) {
+    ParsedReplay result;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string seconds, kind, x, y, extra;
+        if (!(words >> seconds)) continue;  // blank or comment
+        ReplayEvent event;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (!(words >> kind >> x >> y) || (words >> extra)) {
+            result.error = where + "expected <seconds> <down|drag|up> <x> <y>";
+            return result;
+        }
+        if (!ParseFloat(seconds, event.seconds) || event.seconds < 0.0f) {
+            result.error = where + "bad time \"" + seconds + "\"";
+            return result;
+        }
+        if (kind == "down") {
+            event.kind = engine::PointerEvent::Kind::DOWN;
+        } else if (kind == "drag") {
+            event.kind = engine::PointerEvent::Kind::DRAG;
+        } else if (kind == "up") {
+            event.kind = engine::PointerEvent::Kind::UP;
+        } else {
+            result.error = where + "unknown event \"" + kind + "\"";
+            return result;
+        }
+        if (!ParseFloat(x, event.x) || !ParseFloat(y, event.y)) {
+            result.error = where + "bad position";
+            return result;
+        }
+        result.events.push_back(event);
+    }
+    std::stable_sort(result.events.begin(), result.events.end(),
+                     [](const ReplayEvent& a, const ReplayEvent& b) { return a.seconds < b.seconds; });
+    return result;
+}
+
+void ReplayPlayer::QueueDue(float seconds) {
+    while (next_ < events_.size() && events_[next_].seconds <= seconds + 1e-5f) {
+        const ReplayEvent& e = events_[next_++];
+        engine::Engine::Current().QueuePointerEvent(
+            {e.kind, {e.x, static_cast<float>(engine::Screen::height) - e.y}, 0});
+    }
+}

@@ -1,0 +1,37 @@
+// Replays: pointer events at given times, one a line, "<seconds> <down|drag|up> <x> <y>",
+// x and y in screen pixels from the top-left corner, "#" starting a comment. The times
+// count unscaled seconds from the start of the run, so a replay also drives a paused game.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/pointer_event.h"
+
+struct ReplayEvent {
+    float seconds = 0.0f;
+    engine::PointerEvent::Kind kind = engine::PointerEvent::Kind::DOWN;
+    float x = 0.0f;  // from the left
+    float y = 0.0f;  // from the top
+};
+
+struct ParsedReplay {
+    std::vector<ReplayEvent> events;  // in time order
+    std::string error;                // "line N: ..." for the first bad line; empty when good
+};
+
+ParsedReplay ParseReplay(const std::string& text);
+
+// Feeds due events to the running engine, turning top-left pixels into the engine's
+// bottom-left screen positions.
+class ReplayPlayer {
+public:
+    explicit ReplayPlayer(std::vector<ReplayEvent> events) : events_(std::move(events)) {}
+    // Queues every event whose time has come by `seconds`.
+    void QueueDue(float seconds);
+    bool Finished() const { return next_ >= events_.size(); }
+
+private:
+    std::vector<ReplayEvent> events_;
+    std::size_t next_ = 0;
+};

@@ -1,0 +1,29 @@
+// Vertex data of the primitive shapes, built on the CPU in the engine's left-handed frame with
+// the sizes MeshView documents. Triangles wind counter-clockwise seen from outside.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/mesh_view.h"
+
+namespace engine::gl {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    // 1 on the faces that show a texture limited to the front face (the cube's -z face); 1
+    // everywhere on other shapes.
+    float front;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+MeshData BuildMesh(MeshView::Shape shape);
+
+}  // namespace engine::gl

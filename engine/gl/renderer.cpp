@@ -1,0 +1,904 @@
+// The scene passes of the renderer. Opaque meshes are drawn instanced, grouped by shape and
+// texture; everything with blending is sorted by sorting order, then back to front, then
+// scene order, and drawn through one triangle batch (meshes among them one at a time).
+#include "engine/gl/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/gl/gl_program.h"
+#include "engine/gl/meshes.h"
+#include "engine/gl/renderer_impl.h"
+#include "engine/physics/particle_emitter.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/line_view.h"
+#include "engine/render/sprite_view.h"
+#include "engine/render/text_view.h"
+#include "engine/render/trail_view.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine::gl {
+
+namespace {
+
+constexpr int MAX_LIGHTS = 4;
+
+const char* MESH_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aFront;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iUvRect;
+layout(location = 13) in vec4 iFlags;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out float vFront;
+flat out vec4 vFlags;
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vUv = iUvRect.xy + aUv * iUvRect.zw;
+    vColor = iColor;
+    vFront = aFront;
+    vFlags = iFlags;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* MESH_FRAGMENT = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in float vFront;
+flat in vec4 vFlags;
+uniform sampler2D uTexture;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+uniform int uOrtho;
+out vec4 fragColor;
+void main() {
+    vec4 color = vColor;
+    bool textured = vFlags.y > 0.5 && (vFlags.y < 1.5 || vFront > 0.5);
+    if (textured) color *= texture(uTexture, vUv);
+    if (vFlags.x > 0.5) {
+        vec3 n = normalize(vNormal);
+        if (vFlags.z > 0.5) {
+            vec3 toCamera = uOrtho == 1 ? -uCameraForward : uCameraPos - vWorld;
+            if (dot(n, toCamera) < 0.0) n = -n;
+        }
+        vec3 light = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) {
+            light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+        }
+        color.rgb *= light;
+    }
+    fragColor = color;
+}
+)";
+
+const char* BATCH_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* BATCH_FRAGMENT = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+GLuint MakeTexture(int width, int height, const std::uint8_t* rgba, bool smooth) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    return id;
+}
+
+// A soft round dot for particles.
+std::vector<std::uint8_t> SoftDot(int size) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size * size * 4), 255);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx =
+                (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const float dy =
+                (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp((1.0f - r) * 2.5f, 0.0f, 1.0f);
+            pixels[static_cast<std::size_t>((y * size + x) * 4 + 3)] =
+                static_cast<std::uint8_t>(std::lround(a * a * 255.0f));
+        }
+    }
+    return pixels;
+}
+
+bool OnLayer(const Component& c, std::uint32_t mask) {
+    const int layer = c.Object().Layer();
+    return layer < 0 || layer >= 32 || (mask & (1u << static_cast<unsigned>(layer))) != 0;
+}
+
+}  // namespace
+
+// --- TriangleBatch -----------------------------------------------------------------------
+
+void TriangleBatch::Init() {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(BatchVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glBindVertexArray(0);
+}
+
+void TriangleBatch::Destroy() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    vbo_ = vao_ = 0;
+}
+
+void TriangleBatch::Begin(GLuint program, GLint viewProjLocation, const Mat4& viewProj) {
+    Flush();
+    glUseProgram(program);
+    glUniformMatrix4fv(viewProjLocation, 1, GL_FALSE, &viewProj[0][0]);
+    texture_ = 0;
+}
+
+void TriangleBatch::SetTexture(GLuint texture) {
+    if (texture == texture_) return;
+    Flush();
+    texture_ = texture;
+}
+
+void TriangleBatch::Quad(const Vec3 p[4], const Vec2 uv[4], const Color& color) {
+    for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back({p[i], uv[i], color});
+}
+
+void TriangleBatch::Triangle(const Vec3 p[3], const Vec2 uv[3], const Color& color) {
+    for (int i = 0; i < 3; ++i) vertices_.push_back({p[i], uv[i], color});
+}
+
+void TriangleBatch::Flush() {
+    if (vertices_.empty()) return;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const std::size_t bytes = vertices_.size() * sizeof(BatchVertex);
+    capacity_ = std::max(bytes, capacity_);
+    // Fresh storage each time, so the driver need not wait for the previous draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    ++drawCalls;
+    vertices_.clear();
+}
+
+// --- Set-up ------------------------------------------------------------------------------
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    if (!renderer->impl_->Init(error)) return nullptr;
+    return renderer;
+}
+
+bool Renderer::Impl::Init(std::string* error) {
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+        if (error) *error = "OpenGL 3.3 or newer is needed";
+        return false;
+    }
+    meshProgram = BuildProgram(MESH_VERTEX, MESH_FRAGMENT, error);
+    batchProgram = BuildProgram(BATCH_VERTEX, BATCH_FRAGMENT, error);
+    if (!meshProgram || !batchProgram) return false;
+    meshViewProj = glGetUniformLocation(meshProgram, "uViewProj");
+    meshTexture = glGetUniformLocation(meshProgram, "uTexture");
+    meshAmbient = glGetUniformLocation(meshProgram, "uAmbient");
+    meshLightCount = glGetUniformLocation(meshProgram, "uLightCount");
+    meshLightDir = glGetUniformLocation(meshProgram, "uLightDir");
+    meshLightColor = glGetUniformLocation(meshProgram, "uLightColor");
+    meshCameraPos = glGetUniformLocation(meshProgram, "uCameraPos");
+    meshCameraForward = glGetUniformLocation(meshProgram, "uCameraForward");
+    meshOrtho = glGetUniformLocation(meshProgram, "uOrtho");
+    batchViewProj = glGetUniformLocation(batchProgram, "uViewProj");
+    batchTexture = glGetUniformLocation(batchProgram, "uTexture");
+    glUseProgram(meshProgram);
+    glUniform1i(meshTexture, 0);
+    glUseProgram(batchProgram);
+    glUniform1i(batchTexture, 0);
+
+    glGenBuffers(1, &instanceVbo);
+    const MeshView::Shape shapes[] = {MeshView::Shape::CUBE,     MeshView::Shape::SPHERE,
+                                      MeshView::Shape::CYLINDER, MeshView::Shape::QUAD,
+                                      MeshView::Shape::PLANE,    MeshView::Shape::CAPSULE};
+    for (MeshView::Shape shape : shapes) {
+        const MeshData data = BuildMesh(shape);
+        MeshBuffers& m = meshes[static_cast<int>(shape)];
+        m.closed = shape != MeshView::Shape::QUAD && shape != MeshView::Shape::PLANE;
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const GLsizei vs = sizeof(MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, vs,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, front)));
+
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei is = sizeof(MeshInstance);
+        auto instanceAttribute = [is](GLuint location, GLint size, std::size_t offset) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, is,
+                                  reinterpret_cast<void*>(offset));
+            glVertexAttribDivisor(location, 1);
+        };
+        for (GLuint c = 0; c < 4; ++c) {
+            instanceAttribute(4 + c, 4, offsetof(MeshInstance, model) + c * sizeof(Vec4));
+        }
+        instanceAttribute(8, 3, offsetof(MeshInstance, normal0));
+        instanceAttribute(9, 3, offsetof(MeshInstance, normal1));
+        instanceAttribute(10, 3, offsetof(MeshInstance, normal2));
+        instanceAttribute(11, 4, offsetof(MeshInstance, color));
+        instanceAttribute(12, 4, offsetof(MeshInstance, uvRect));
+        instanceAttribute(13, 4, offsetof(MeshInstance, flags));
+        glBindVertexArray(0);
+    }
+    batch.Init();
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture = MakeTexture(1, 1, white, false);
+    const auto dot = SoftDot(64);
+    particleTexture = MakeTexture(64, 64, dot.data(), true);
+    const GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        if (error) *error = "GL error " + std::to_string(status) + " while setting up";
+        return false;
+    }
+    return true;
+}
+
+Renderer::Impl::~Impl() {
+    for (auto& [key, entry] : textures) {
+        if (entry.id) glDeleteTextures(1, &entry.id);
+    }
+    for (MeshBuffers& m : meshes) {
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ebo) glDeleteBuffers(1, &m.ebo);
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    }
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    batch.Destroy();
+    if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+    if (particleTexture) glDeleteTextures(1, &particleTexture);
+    if (meshProgram) glDeleteProgram(meshProgram);
+    if (batchProgram) glDeleteProgram(batchProgram);
+}
+
+// --- Textures ----------------------------------------------------------------------------
+
+GLuint Renderer::Impl::TextureFor(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return whiteTexture;
+    TextureEntry& entry = textures[texture.get()];
+    const std::shared_ptr<Texture> known = entry.texture.lock();
+    if (entry.id && known == texture && entry.version == texture->Version() &&
+        entry.filter == texture->GetFilter()) {
+        return entry.id;
+    }
+    const bool smooth = texture->GetFilter() == Texture::Filter::LINEAR;
+    const bool sameStorage = entry.id && known == texture && entry.width == texture->Width() &&
+                             entry.height == texture->Height();
+    if (!entry.id) glGenTextures(1, &entry.id);
+    glBindTexture(GL_TEXTURE_2D, entry.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows go bottom row first, as GL's texture coordinates count them.
+    if (sameStorage) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->Width(), texture->Height(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, texture->Bytes().data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->Bytes().data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    entry.texture = texture;
+    entry.version = texture->Version();
+    entry.width = texture->Width();
+    entry.height = texture->Height();
+    entry.filter = texture->GetFilter();
+    return entry.id;
+}
+
+void Renderer::Impl::SweepTextures() {
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.texture.expired()) {
+            if (it->second.id) glDeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --- Frame -------------------------------------------------------------------------------
+
+void Renderer::Render(Engine& engine) { impl_->Render(engine); }
+
+void Renderer::Impl::Render(Engine& engine) {
+    stats = {};
+    batch.drawCalls = 0;
+    const int width = std::max(Screen::width, 1);
+    const int height = std::max(Screen::height, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    clipActive = false;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    CollectScene(engine);
+    for (Camera* camera : Camera::AllActive()) DrawCamera(*camera);
+    DrawCanvases(true);
+    DrawCanvases(false);
+    batch.Flush();
+    stats.drawCalls += batch.drawCalls;
+
+    text.EndFrame();
+    if (++frame % 120 == 0) SweepTextures();
+    // A GL error means a renderer bug; say so once rather than every frame.
+    if (const GLenum status = glGetError(); status != GL_NO_ERROR && !glErrorLogged) {
+        glErrorLogged = true;
+        DebugLog::Log("Renderer: GL error " + std::to_string(status) + " in a frame");
+    }
+}
+
+void Renderer::Impl::CollectScene(Engine& engine) {
+    meshViews.clear();
+    spriteViews.clear();
+    lineViews.clear();
+    trailViews.clear();
+    textViews.clear();
+    emitters.clear();
+    for (SceneObject* root : engine.AllRoots()) CollectObject(*root);
+}
+
+void Renderer::Impl::CollectObject(SceneObject& object) {
+    if (!object.ActiveSelf()) return;
+    for (const auto& component : object.Components()) {
+        const Component* c = component.get();
+        // A UI tree is drawn by its canvas, in the UI pass.
+        if (dynamic_cast<const Canvas*>(c) || dynamic_cast<const UiRect*>(c)) return;
+    }
+    for (const auto& component : object.Components()) {
+        const Component* c = component.get();
+        if (!c->Enabled()) continue;
+        if (auto* m = dynamic_cast<const MeshView*>(c)) {
+            meshViews.push_back(m);
+        } else if (auto* s = dynamic_cast<const SpriteView*>(c)) {
+            spriteViews.push_back(s);
+        } else if (auto* l = dynamic_cast<const LineView*>(c)) {
+            lineViews.push_back(l);
+        } else if (auto* t = dynamic_cast<const TrailView*>(c)) {
+            trailViews.push_back(t);
+        } else if (auto* x = dynamic_cast<const TextView*>(c)) {
+            textViews.push_back(x);
+        } else if (auto* e = dynamic_cast<const ParticleEmitter*>(c)) {
+            emitters.push_back(e);
+        }
+    }
+    for (Transform* child : object.GetTransform().Children()) CollectObject(child->Object());
+}
+
+float Renderer::Impl::ViewDepth(const Vec3& world) const {
+    return (viewInfo.view * Vec4(world, 1.0f)).z;
+}
+
+void Renderer::Impl::DrawCamera(Camera& camera) {
+    switch (camera.clearMode) {
+        case Camera::ClearMode::SOLID_COLOR: {
+            const Color& c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case Camera::ClearMode::DEPTH_ONLY:
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearMode::NOTHING:
+            break;
+    }
+    const Transform& t = camera.GetTransform();
+    viewInfo.view = camera.ViewMatrix();
+    viewInfo.viewProj = camera.ViewProjectionMatrix();
+    viewInfo.position = t.Position();
+    viewInfo.forward = glm::normalize(t.Forward());
+    viewInfo.up = glm::normalize(t.Up());
+    viewInfo.right = glm::normalize(t.Right());
+    viewInfo.orthographic = camera.projection == Camera::Projection::ORTHOGRAPHIC;
+    viewInfo.orthographicSize = camera.orthographicSize;
+    viewInfo.tanHalfFov = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    viewInfo.screenHeight = camera.PixelHeight();
+    viewInfo.cullingMask = camera.cullingMask;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    transparent.clear();
+    DrawOpaqueMeshes();
+    DrawTransparent();
+    glDisable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::UseMeshProgram() {
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, &viewInfo.viewProj[0][0]);
+    const Color ambient = Light::ambientColor;
+    glUniform3f(meshAmbient, ambient.r, ambient.g, ambient.b);
+    Vec3 directions[MAX_LIGHTS];
+    Vec3 colours[MAX_LIGHTS];
+    int count = 0;
+    for (Light* light : Light::AllActive()) {
+        if (count == MAX_LIGHTS) break;
+        directions[count] = light->Direction();
+        colours[count] = Vec3(light->color) * light->intensity;
+        ++count;
+    }
+    glUniform1i(meshLightCount, count);
+    if (count > 0) {
+        glUniform3fv(meshLightDir, count, &directions[0][0]);
+        glUniform3fv(meshLightColor, count, &colours[0][0]);
+    }
+    glUniform3fv(meshCameraPos, 1, &viewInfo.position[0]);
+    glUniform3fv(meshCameraForward, 1, &viewInfo.forward[0]);
+    glUniform1i(meshOrtho, viewInfo.orthographic ? 1 : 0);
+}
+
+MeshInstance Renderer::Impl::MakeInstance(const MeshView& mesh) const {
+    MeshInstance instance;
+    instance.model = mesh.GetTransform().LocalToWorldMatrix();
+    glm::mat3 linear(instance.model);
+    // A mesh scaled to nothing on an axis has no inverse; its normals do not matter then.
+    const glm::mat3 normal = std::abs(glm::determinant(linear)) > 1e-12f
+                                 ? glm::transpose(glm::inverse(linear))
+                                 : glm::mat3(1.0f);
+    instance.normal0 = normal[0];
+    instance.normal1 = normal[1];
+    instance.normal2 = normal[2];
+    instance.color = mesh.color;
+    instance.uvRect = mesh.uvRect;
+    const float textureMode = !mesh.texture ? 0.0f : (mesh.textureOnFrontFaceOnly ? 2.0f : 1.0f);
+    const bool twoSided = !meshes[static_cast<int>(mesh.shape)].closed;
+    instance.flags = {mesh.lit ? 1.0f : 0.0f, textureMode, twoSided ? 1.0f : 0.0f, 0.0f};
+    return instance;
+}
+
+void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
+                                       const MeshInstance* instances, std::size_t count,
+                                       bool cullBackFaces) {
+    if (count == 0) return;
+    const MeshBuffers& m = meshes[static_cast<int>(shape)];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t bytes = count * sizeof(MeshInstance);
+    if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (cullBackFaces && m.closed) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawOpaqueMeshes() {
+    // Key: shape, texture, mirrored (a negative scale turns the winding inside out).
+    std::map<std::tuple<int, GLuint, bool>, std::vector<MeshInstance>> groups;
+    int sequence = 0;
+    for (const MeshView* mesh : meshViews) {
+        if (!OnLayer(*mesh, viewInfo.cullingMask)) continue;
+        ++stats.meshes;
+        if (mesh->IsTransparent()) {
+            transparent.push_back({TransparentItem::Kind::MESH, mesh, mesh->sortingOrder,
+                                   ViewDepth(mesh->GetTransform().Position()), sequence++});
+            continue;
+        }
+        MeshInstance instance = MakeInstance(*mesh);
+        const bool mirrored = glm::determinant(glm::mat3(instance.model)) < 0.0f;
+        const GLuint texture = mesh->texture ? TextureFor(mesh->texture) : whiteTexture;
+        groups[{static_cast<int>(mesh->shape), texture, mirrored}].push_back(instance);
+    }
+    if (groups.empty()) return;
+    UseMeshProgram();
+    glDepthMask(GL_TRUE);
+    for (const auto& [key, instances] : groups) {
+        const auto& [shape, texture, mirrored] = key;
+        glFrontFace(mirrored ? GL_CW : GL_CCW);
+        DrawMeshInstances(static_cast<MeshView::Shape>(shape), texture, instances.data(),
+                          instances.size(), true);
+    }
+    glFrontFace(GL_CCW);
+}
+
+void Renderer::Impl::DrawTransparent() {
+    int sequence = static_cast<int>(transparent.size());
+    for (const SpriteView* s : spriteViews) {
+        if (!s->sprite || !OnLayer(*s, viewInfo.cullingMask)) continue;
+        transparent.push_back({TransparentItem::Kind::SPRITE, s, s->sortingOrder,
+                               ViewDepth(s->GetTransform().Position()), sequence++});
+    }
+    for (const LineView* l : lineViews) {
+        if (l->points.size() < 2 || !OnLayer(*l, viewInfo.cullingMask)) continue;
+        Vec3 centre{0.0f};
+        for (const Vec3& p : l->WorldPoints()) centre += p;
+        centre /= static_cast<float>(l->points.size());
+        transparent.push_back(
+            {TransparentItem::Kind::LINE, l, l->sortingOrder, ViewDepth(centre), sequence++});
+    }
+    for (const TrailView* t : trailViews) {
+        if (!OnLayer(*t, viewInfo.cullingMask)) continue;
+        transparent.push_back({TransparentItem::Kind::TRAIL, t, t->sortingOrder,
+                               ViewDepth(t->GetTransform().Position()), sequence++});
+    }
+    for (const TextView* x : textViews) {
+        if (x->text.empty() || !OnLayer(*x, viewInfo.cullingMask)) continue;
+        transparent.push_back({TransparentItem::Kind::TEXT, x, x->sortingOrder,
+                               ViewDepth(x->GetTransform().Position()), sequence++});
+    }
+    for (const ParticleEmitter* e : emitters) {
+        if (e->ParticleCount() == 0 || !OnLayer(*e, viewInfo.cullingMask)) continue;
+        transparent.push_back({TransparentItem::Kind::PARTICLES, e, 0,
+                               ViewDepth(e->GetTransform().Position()), sequence++});
+    }
+    if (transparent.empty()) return;
+    std::sort(transparent.begin(), transparent.end(),
+              [](const TransparentItem& a, const TransparentItem& b) {
+                  if (a.order != b.order) return a.order < b.order;
+                  if (a.depth != b.depth) return a.depth > b.depth;
+                  return a.sequence < b.sequence;
+              });
+
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    bool batchBound = false;
+    for (const TransparentItem& item : transparent) {
+        if (item.kind == TransparentItem::Kind::MESH) {
+            batch.Flush();
+            batchBound = false;
+            const auto* mesh = static_cast<const MeshView*>(item.component);
+            UseMeshProgram();
+            const MeshInstance instance = MakeInstance(*mesh);
+            DrawMeshInstances(mesh->shape, mesh->texture ? TextureFor(mesh->texture) : whiteTexture,
+                              &instance, 1, false);
+            continue;
+        }
+        if (!batchBound) {
+            batch.Begin(batchProgram, batchViewProj, viewInfo.viewProj);
+            batchBound = true;
+        }
+        switch (item.kind) {
+            case TransparentItem::Kind::SPRITE:
+                EmitSprite(*static_cast<const SpriteView*>(item.component));
+                break;
+            case TransparentItem::Kind::LINE:
+                EmitLine(*static_cast<const LineView*>(item.component));
+                break;
+            case TransparentItem::Kind::TRAIL:
+                EmitTrail(*static_cast<const TrailView*>(item.component));
+                break;
+            case TransparentItem::Kind::TEXT:
+                EmitText(*static_cast<const TextView*>(item.component));
+                break;
+            case TransparentItem::Kind::PARTICLES:
+                EmitParticles(*static_cast<const ParticleEmitter*>(item.component));
+                break;
+            case TransparentItem::Kind::MESH:
+                break;
+        }
+    }
+    batch.Flush();
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::EmitSprite(const SpriteView& view) {
+    const Sprite& sprite = *view.sprite;
+    const Mat4 model = view.GetTransform().LocalToWorldMatrix();
+    const float x0 = -sprite.pivot.x * view.size.x;
+    const float y0 = -sprite.pivot.y * view.size.y;
+    const Vec3 local[4] = {{x0, y0, 0},
+                           {x0 + view.size.x, y0, 0},
+                           {x0 + view.size.x, y0 + view.size.y, 0},
+                           {x0, y0 + view.size.y, 0}};
+    Vec3 world[4];
+    for (int i = 0; i < 4; ++i) world[i] = Vec3(model * Vec4(local[i], 1.0f));
+    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+    if (sprite.texture) {
+        const float tw = static_cast<float>(sprite.texture->Width());
+        const float th = static_cast<float>(sprite.texture->Height());
+        u0 = sprite.rect.x / tw;
+        v0 = sprite.rect.y / th;
+        u1 = (sprite.rect.x + sprite.rect.z) / tw;
+        v1 = (sprite.rect.y + sprite.rect.w) / th;
+    }
+    if (view.flipX) std::swap(u0, u1);
+    if (view.flipY) std::swap(v0, v1);
+    const Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    batch.SetTexture(TextureFor(sprite.texture));
+    batch.Quad(world, uv, view.color);
+    ++stats.sprites;
+}
+
+void Renderer::Impl::EmitRibbon(const std::vector<Vec3>& points, const std::vector<float>& widths,
+                                const std::vector<Color>& colors, bool loop) {
+    const std::size_t n = points.size();
+    if (n < 2) return;
+    batch.SetTexture(whiteTexture);
+    std::vector<Vec3> sides(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec3 tangent{0.0f};
+        if (i + 1 < n)
+            tangent += points[i + 1] - points[i];
+        else if (loop)
+            tangent += points[0] - points[i];
+        if (i > 0)
+            tangent += points[i] - points[i - 1];
+        else if (loop)
+            tangent += points[0] - points[n - 1];
+        const Vec3 toCamera =
+            viewInfo.orthographic ? -viewInfo.forward : viewInfo.position - points[i];
+        Vec3 side = glm::cross(tangent, toCamera);
+        const float length = glm::length(side);
+        side = length > 1e-8f ? side / length : viewInfo.up;
+        sides[i] = side * (widths[i] * 0.5f);
+    }
+    const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::size_t segments = loop ? n : n - 1;
+    for (std::size_t s = 0; s < segments; ++s) {
+        const std::size_t a = s;
+        const std::size_t b = (s + 1) % n;
+        // Colours run along the ribbon, so each segment is two triangles with its own ends.
+        const Vec3 q[4] = {points[a] - sides[a], points[b] - sides[b], points[b] + sides[b],
+                           points[a] + sides[a]};
+        batch.Vertex(q[0], uv[0], colors[a]);
+        batch.Vertex(q[1], uv[1], colors[b]);
+        batch.Vertex(q[2], uv[2], colors[b]);
+        batch.Vertex(q[0], uv[0], colors[a]);
+        batch.Vertex(q[2], uv[2], colors[b]);
+        batch.Vertex(q[3], uv[3], colors[a]);
+    }
+    ++stats.lines;
+}
+
+void Renderer::Impl::EmitLine(const LineView& line) {
+    const std::vector<Vec3> points = line.WorldPoints();
+    std::vector<float> widths(points.size());
+    std::vector<Color> colours(points.size());
+    const float last = static_cast<float>(std::max<std::size_t>(points.size() - 1, 1));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const float t = static_cast<float>(i) / last;
+        widths[i] = line.WidthAt(t);
+        colours[i] = line.ColorAt(t);
+    }
+    EmitRibbon(points, widths, colours, line.loop);
+}
+
+void Renderer::Impl::EmitTrail(const TrailView& trail) {
+    const auto draw = trail.DrawPoints();
+    if (draw.size() < 2) return;
+    std::vector<Vec3> points;
+    std::vector<float> widths;
+    std::vector<Color> colours;
+    for (const auto& p : draw) {
+        points.push_back(p.position);
+        widths.push_back(trail.WidthAt(p.age01));
+        colours.push_back(trail.ColorAt(p.age01));
+    }
+    EmitRibbon(points, widths, colours, false);
+}
+
+void Renderer::Impl::EmitText(const TextView& view) {
+    if (!text.Available()) return;
+    const Transform& t = view.GetTransform();
+    const Mat4 model = t.LocalToWorldMatrix();
+    // Rasterise near the size the text covers on screen, in steps so the cache keeps hits.
+    const float scale = std::max(std::abs(t.LossyScale().y), 1e-6f);
+    float pixelsPerUnit =
+        static_cast<float>(viewInfo.screenHeight) / (2.0f * viewInfo.orthographicSize);
+    if (!viewInfo.orthographic) {
+        const float depth = std::max(ViewDepth(t.Position()), 0.01f);
+        pixelsPerUnit =
+            static_cast<float>(viewInfo.screenHeight) / (2.0f * depth * viewInfo.tanHalfFov);
+    }
+    const float wanted = view.fontSize * scale * pixelsPerUnit;
+    int pixels = 256;
+    for (int step : {16, 24, 32, 48, 64, 96, 128, 192, 256}) {
+        if (static_cast<float>(step) >= wanted) {
+            pixels = step;
+            break;
+        }
+    }
+    const float skip = static_cast<float>(text.LineSkip(pixels, view.bold));
+    const float unitsPerPixel = view.fontSize / skip;
+    const std::vector<std::string> lines = SplitLines(view.text);
+    const float blockHeight = view.fontSize * static_cast<float>(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TextCache::Line& line = text.GetLine(lines[i], pixels, view.bold);
+        if (!line.texture) continue;
+        const float w = static_cast<float>(line.width) * unitsPerPixel;
+        const float h = static_cast<float>(line.height) * unitsPerPixel;
+        float x0 = -w * 0.5f;
+        if (view.alignment == TextView::Alignment::LEFT) x0 = 0.0f;
+        if (view.alignment == TextView::Alignment::RIGHT) x0 = -w;
+        const float top = blockHeight * 0.5f - view.fontSize * static_cast<float>(i);
+        const Vec3 local[4] = {
+            {x0, top - h, 0}, {x0 + w, top - h, 0}, {x0 + w, top, 0}, {x0, top, 0}};
+        Vec3 world[4];
+        for (int k = 0; k < 4; ++k) world[k] = Vec3(model * Vec4(local[k], 1.0f));
+        // Rendered text has its top row first.
+        const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        batch.SetTexture(line.texture);
+        batch.Quad(world, uv, view.color);
+    }
+    ++stats.texts;
+}
+
+void Renderer::Impl::EmitParticles(const ParticleEmitter& emitter) {
+    // Camera-facing soft dots, `size` across.
+    const ParticleEmitter::ParticleData& data = emitter.Particles();
+    batch.SetTexture(particleTexture);
+    const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (std::size_t i = 0; i < data.Count(); ++i) {
+        const Vec3 right = viewInfo.right * (data.sizes[i] * 0.5f);
+        const Vec3 up = viewInfo.up * (data.sizes[i] * 0.5f);
+        const Vec3& c = data.positions[i];
+        const Vec3 p[4] = {c - right - up, c + right - up, c + right + up, c - right + up};
+        batch.Quad(p, uv, data.colors[i]);
+    }
+    stats.particles += static_cast<int>(data.Count());
+}
+
+// --- Read-back ---------------------------------------------------------------------------
+
+bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    width = std::max(Screen::width, 1);
+    height = std::max(Screen::height, 1);
+    impl_->batch.Flush();
+    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    rgba.resize(bottomUp.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(bottomUp.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                    rgba.data() + static_cast<std::size_t>(y) * row);
+    }
+    // The window is opaque; blending leaves partial alpha that a PNG viewer would show.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const {
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    if (!ReadPixels(pixels, width, height)) {
+        DebugLog::Log("Screenshot: cannot read the frame back");
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) {
+        DebugLog::Log(std::string("Screenshot: ") + SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) DebugLog::Log("Screenshot: cannot write " + path + ": " + IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+const RenderStats& Renderer::LastStats() const { return impl_->stats; }
+
+std::string Renderer::GlRendererName() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
+std::string Renderer::GlVersion() const {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version ? version : "";
+}
+
+void Renderer::DrawAdOverlay(const LocalAdsService& ads) { impl_->DrawAdOverlay(ads); }
+
+}  // namespace engine::gl

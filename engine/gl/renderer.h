@@ -1,0 +1,66 @@
+// Draws the running scene with OpenGL 3.3 core: every active camera's view (lit meshes,
+// sprites, lines, trails, 3D text, particles; transparent things back to front), then every
+// UI canvas on top in sort order. Needs a current GL context (Window::Open makes one).
+//
+//   auto renderer = Renderer::Create(&error);
+//   renderer->Render(engine);          // each frame, after Engine::Frame
+//   renderer->DrawAdOverlay(ads);      // when the local ad shows
+//   renderer->SaveScreenshot(path);    // before Window::Present: reads the back buffer
+// Destroy the renderer before the window: its GL objects live in the window's context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class LocalAdsService;
+}  // namespace engine
+
+namespace engine::gl {
+
+// What the last frame drew, for benchmarks and tests.
+struct RenderStats {
+    int drawCalls = 0;
+    int meshes = 0;
+    int sprites = 0;
+    int texts = 0;
+    int lines = 0;
+    int particles = 0;
+    int uiItems = 0;
+};
+
+class Renderer {
+public:
+    // nullptr with `error` set when the context is older than 3.3 or a shader fails.
+    static std::unique_ptr<Renderer> Create(std::string* error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // One frame of the engine's scenes at engine::Screen's size.
+    void Render(Engine& engine);
+    // The local ad stand-in over whatever was drawn: a dark full-screen panel with
+    // "Advertisement", a countdown and, once allowed, a "Close" button (see ad_overlay.h).
+    void DrawAdOverlay(const LocalAdsService& ads);
+
+    // What has been drawn so far this frame, RGBA bytes, top row first; false without GL.
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    // Writes what has been drawn as a PNG; false (and a log line) when it cannot.
+    bool SaveScreenshot(const std::string& path) const;
+
+    const RenderStats& LastStats() const;
+    // GL_RENDERER and GL_VERSION, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+    std::string GlRendererName() const;
+    std::string GlVersion() const;
+
+    struct Impl;
+
+private:
+    Renderer();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::gl

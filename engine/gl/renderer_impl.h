@@ -1,0 +1,185 @@
+// Inside the renderer: GL objects, caches and the per-frame lists. Shared by renderer.cpp
+// (scene passes) and ui_pass.cpp (canvases and the ad panel); not part of the public face.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/gl/renderer.h"
+#include "engine/gl/text_cache.h"
+#include "engine/render/mesh_view.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+class Camera;
+class SpriteView;
+class LineView;
+class TrailView;
+class TextView;
+class ParticleEmitter;
+class SceneObject;
+struct UiDrawItem;
+}  // namespace engine
+
+namespace engine::gl {
+
+struct BatchVertex {
+    Vec3 position;
+    Vec2 uv;
+    Color color;
+};
+
+// Coloured, textured triangles gathered until the texture or clip changes, then drawn in one
+// call. Everything flat (sprites, lines, trails, text, particles, UI) goes through it.
+class TriangleBatch {
+public:
+    void Init();
+    void Destroy();
+    void Begin(GLuint program, GLint viewProjLocation, const Mat4& viewProj);
+    void SetTexture(GLuint texture);
+    // Corners in drawing order bottom-left, bottom-right, top-right, top-left.
+    void Quad(const Vec3 p[4], const Vec2 uv[4], const Color& color);
+    void Triangle(const Vec3 p[3], const Vec2 uv[3], const Color& color);
+    void Vertex(const Vec3& p, const Vec2& uv, const Color& c) { vertices_.push_back({p, uv, c}); }
+    void Flush();
+
+    int drawCalls = 0;
+
+private:
+    std::vector<BatchVertex> vertices_;
+    GLuint vao_ = 0;
+    GLuint vbo_ = 0;
+    GLuint texture_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+struct MeshBuffers {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ebo = 0;
+    GLsizei indexCount = 0;
+    bool closed = true;  // a solid whose back faces never show
+};
+
+// Per-instance data of a mesh draw; matches the attribute layout in renderer.cpp.
+struct MeshInstance {
+    Mat4 model;
+    Vec3 normal0, normal1, normal2;  // columns of the normal matrix
+    Color color;
+    Vec4 uvRect;
+    Vec4 flags;  // lit, texture mode (0 none, 1 all faces, 2 front face), two-sided, unused
+};
+
+struct TextureEntry {
+    std::weak_ptr<Texture> texture;
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    int width = 0;
+    int height = 0;
+    Texture::Filter filter = Texture::Filter::LINEAR;
+};
+
+// A thing to draw with blending, sorted back to front before drawing.
+struct TransparentItem {
+    enum class Kind { MESH, SPRITE, LINE, TRAIL, TEXT, PARTICLES };
+    Kind kind;
+    const void* component;
+    int order;
+    float depth;  // along the camera's forward axis
+    int sequence;
+};
+
+// How the current camera sees: what flat geometry needs to face it and to size text.
+struct ViewInfo {
+    Mat4 view{1.0f};
+    Mat4 viewProj{1.0f};
+    Vec3 position{0.0f};
+    Vec3 forward{0.0f, 0.0f, 1.0f};
+    Vec3 up{0.0f, 1.0f, 0.0f};
+    Vec3 right{1.0f, 0.0f, 0.0f};
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    float tanHalfFov = 0.577f;
+    int screenHeight = 960;
+    std::uint32_t cullingMask = 0xFFFFFFFFu;
+};
+
+struct Renderer::Impl {
+    // Set-up and tear-down.
+    bool Init(std::string* error);
+    ~Impl();
+
+    // Frame.
+    void Render(Engine& engine);
+    void CollectScene(Engine& engine);
+    void CollectObject(SceneObject& object);
+    void DrawCamera(Camera& camera);
+    void DrawOpaqueMeshes();
+    void DrawTransparent();
+    void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
+                           std::size_t count, bool cullBackFaces);
+    MeshInstance MakeInstance(const MeshView& mesh) const;
+    void UseMeshProgram();
+    void EmitSprite(const SpriteView& sprite);
+    void EmitLine(const LineView& line);
+    void EmitTrail(const TrailView& trail);
+    void EmitText(const TextView& text);
+    void EmitParticles(const ParticleEmitter& emitter);
+    // A ribbon through points facing the camera.
+    void EmitRibbon(const std::vector<Vec3>& points, const std::vector<float>& widths,
+                    const std::vector<Color>& colors, bool loop);
+    float ViewDepth(const Vec3& world) const;
+
+    // UI (ui_pass.cpp).
+    void DrawCanvases(bool cameraCanvases);
+    void DrawUiImage(const UiDrawItem& item);
+    void DrawUiLabel(const UiDrawItem& item);
+    void SetClip(bool clipped, const Vec4& rect);
+    void DrawAdOverlay(const LocalAdsService& ads);
+    // A line of text centred on a point, in screen pixels (UI projection bound).
+    void DrawScreenText(const std::string& text, Vec2 centre, float pixels, bool bold,
+                        const Color& color);
+    void DrawScreenRect(const Vec4& rect, const Color& color);
+    void BeginScreenSpace();
+
+    // Resources.
+    GLuint TextureFor(const std::shared_ptr<Texture>& texture);
+    void SweepTextures();
+
+    GLuint meshProgram = 0;
+    GLint meshViewProj = -1, meshTexture = -1, meshAmbient = -1, meshLightCount = -1,
+          meshLightDir = -1, meshLightColor = -1, meshCameraPos = -1, meshCameraForward = -1,
+          meshOrtho = -1;
+    GLuint batchProgram = 0;
+    GLint batchViewProj = -1, batchTexture = -1;
+    MeshBuffers meshes[6];
+    GLuint instanceVbo = 0;
+    std::size_t instanceCapacity = 0;
+    TriangleBatch batch;
+    GLuint whiteTexture = 0;
+    GLuint particleTexture = 0;
+    std::unordered_map<const Texture*, TextureEntry> textures;
+    TextCache text;
+    RenderStats stats;
+    std::int64_t frame = 0;
+    bool clipActive = false;
+    bool glErrorLogged = false;
+    Vec4 clipRect{0.0f};
+
+    // This frame's scene, gathered once and drawn by each camera.
+    std::vector<const MeshView*> meshViews;
+    std::vector<const SpriteView*> spriteViews;
+    std::vector<const LineView*> lineViews;
+    std::vector<const TrailView*> trailViews;
+    std::vector<const TextView*> textViews;
+    std::vector<const ParticleEmitter*> emitters;
+    // Per camera.
+    ViewInfo viewInfo;
+    std::vector<TransparentItem> transparent;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,255 @@
+// SDL2 window and GL context. SDL synthesises mouse events from touches (and touches from
+// the mouse, when hinted); touches arrive here as finger events, so the synthetic mouse
+// events are dropped to keep one pointer per finger.
+#include "engine/gl/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <thread>  // for sleep_until
+
+#include "engine/core/debug_log.h"
+#include "engine/core/time.h"
+
+namespace engine::gl {
+
+namespace {
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+void SetContextAttributes(int samples) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+}
+
+}  // namespace
+
+bool Window::HasDisplay() {
+    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER");
+}
+
+std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
+    auto fail = [error](const std::string& message) -> std::unique_ptr<Window> {
+        if (error) *error = message;
+        return nullptr;
+    };
+    const bool offscreen = !HasDisplay();
+    if (offscreen) {
+        if (!def.allowOffscreen) return fail("no display to open a window on");
+        // The offscreen driver renders through an EGL pbuffer: a real GL context, no X.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+    std::unique_ptr<Window> window(new Window());
+    window->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    window->offscreen_ = window->driver_ == "offscreen";
+    window->maxFps_ = def.maxFramesPerSecond > 0 ? def.maxFramesPerSecond : 60;
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    int samples = def.samples;
+    for (;;) {
+        SetContextAttributes(samples);
+        window->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+        if (window->window_) window->context_ = SDL_GL_CreateContext(window->window_);
+        if (window->context_ || samples == 0) break;
+        // A driver that cannot multisample refuses the whole context; try without.
+        if (window->window_) SDL_DestroyWindow(window->window_);
+        window->window_ = nullptr;
+        samples = 0;
+    }
+    if (!window->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    if (!window->context_) {
+        return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    }
+    SDL_GL_MakeCurrent(window->window_, window->context_);
+    window->vsync_ = def.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!window->vsync_) SDL_GL_SetSwapInterval(0);
+    window->UpdateMetrics();
+    window->lastPresent_ = std::chrono::steady_clock::now();
+    DebugLog::Log("Window: " + std::to_string(window->metrics_.drawableWidth) + "x" +
+                  std::to_string(window->metrics_.drawableHeight) + " on " + window->driver_ +
+                  (window->vsync_ ? ", vsync" : ", frame cap"));
+    return window;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::UpdateMetrics() {
+    SDL_GetWindowSize(window_, &metrics_.windowWidth, &metrics_.windowHeight);
+    SDL_GL_GetDrawableSize(window_, &metrics_.drawableWidth, &metrics_.drawableHeight);
+    if (metrics_.drawableWidth <= 0 || metrics_.drawableHeight <= 0) {
+        metrics_.drawableWidth = metrics_.windowWidth;
+        metrics_.drawableHeight = metrics_.windowHeight;
+    }
+    Screen::width = metrics_.drawableWidth;
+    Screen::height = metrics_.drawableHeight;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    float ddpi = 0.0f;
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
+        Screen::dpi = ddpi * static_cast<float>(metrics_.drawableWidth) /
+                      static_cast<float>(std::max(metrics_.windowWidth, 1));
+    }
+}
+
+std::vector<PointerEvent> Window::PollEvents() {
+    std::vector<PointerEvent> events;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quitRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateMetrics();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        minimised_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        minimised_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focused_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focused_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quitRequested_ = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    backRequested_ = true;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                mouseDown_ = true;
+                events.push_back({PointerEvent::Kind::DOWN,
+                                  MouseToScreen(static_cast<float>(e.button.x),
+                                                static_cast<float>(e.button.y), metrics_),
+                                  0});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                events.push_back({PointerEvent::Kind::DRAG,
+                                  MouseToScreen(static_cast<float>(e.motion.x),
+                                                static_cast<float>(e.motion.y), metrics_),
+                                  0});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !mouseDown_) {
+                    break;
+                }
+                mouseDown_ = false;
+                events.push_back({PointerEvent::Kind::UP,
+                                  MouseToScreen(static_cast<float>(e.button.x),
+                                                static_cast<float>(e.button.y), metrics_),
+                                  0});
+                break;
+            case SDL_FINGERDOWN: {
+                int id = 1;
+                while (true) {
+                    bool taken = false;
+                    for (const auto& [finger, pointer] : fingers_) taken = taken || pointer == id;
+                    if (!taken) break;
+                    ++id;
+                }
+                fingers_[static_cast<long long>(e.tfinger.fingerId)] = id;
+                events.push_back({PointerEvent::Kind::DOWN,
+                                  TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_), id});
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
+                if (it == fingers_.end()) break;
+                events.push_back({PointerEvent::Kind::DRAG,
+                                  TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_), it->second});
+                break;
+            }
+            case SDL_FINGERUP: {
+                auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
+                if (it == fingers_.end()) break;
+                events.push_back({PointerEvent::Kind::UP,
+                                  TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_), it->second});
+                fingers_.erase(it);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return events;
+}
+
+bool Window::TakeBackRequest() {
+    const bool requested = backRequested_;
+    backRequested_ = false;
+    return requested;
+}
+
+bool Window::IsFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::ToggleFullscreen() {
+    SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    UpdateMetrics();
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(window_);
+    using clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::microseconds(1000000 / maxFps_);
+    auto now = clock::now();
+    // A driver may accept a swap interval and still not wait (offscreen, some compositors):
+    // when frames keep coming much faster than the cap, pace them ourselves.
+    if (vsync_) {
+        fastFrames_ = now - lastPresent_ < frame / 2 ? fastFrames_ + 1 : 0;
+        if (fastFrames_ > 30) vsync_ = false;
+    }
+    if (!vsync_) {
+        const auto due = lastPresent_ + frame;
+        if (now < due) {
+            std::this_thread::sleep_until(due);
+            now = clock::now();
+        }
+        // After a stall, start counting again from now instead of rushing to catch up.
+        lastPresent_ = now - due > frame ? now : due;
+        return;
+    }
+    lastPresent_ = now;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,90 @@
+// The desktop window (SDL2) with its OpenGL 3.3 core context. It turns mouse and touch input
+// into engine pointer events, keeps engine::Screen at the drawable size, toggles fullscreen
+// on F11 and reports Esc, focus, minimising and close to the app loop. With no display it can
+// open on SDL's offscreen driver, which still gives a real GL context (screenshots, CI).
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/pointer_event.h"
+#include "engine/gl/input.h"
+
+struct SDL_Window;
+
+namespace engine::gl {
+
+struct WindowDef {
+    std::string title = "Arcade Four";
+    int width = 540;  // window points; portrait by default
+    int height = 960;
+    bool resizable = true;
+    bool vsync = true;
+    // Frame cap used when vsync is unavailable or off, so the loop never spins a core.
+    int maxFramesPerSecond = 60;
+    // With no display, open on the offscreen driver instead of failing.
+    bool allowOffscreen = false;
+    // Multisampling for smoother edges; dropped silently when the driver refuses it.
+    int samples = 4;
+};
+
+inline WindowDef DefaultWindowDef() { return WindowDef{}; }
+
+class Window {
+public:
+    // Opens the window and makes its GL context current; nullptr with `error` set when it
+    // cannot (no display and offscreen not allowed, no GL 3.3 context, ...).
+    static std::unique_ptr<Window> Open(const WindowDef& def, std::string* error);
+    // True when an X11 or Wayland display is named in the environment (or a video driver is
+    // forced with SDL_VIDEODRIVER).
+    static bool HasDisplay();
+
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Takes the pending window events; returns the pointer events among them, in order, in
+    // engine screen pixels. Also updates engine::Screen on resize.
+    std::vector<PointerEvent> PollEvents();
+    // Shows the frame (swap), then waits out the rest of the frame when vsync is not pacing.
+    void Present();
+
+    bool QuitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+    // True once per Esc (or Android back) press.
+    bool TakeBackRequest();
+    // Minimised or without focus: the app pauses its clock and sound.
+    bool IsPaused() const { return minimised_ || !focused_; }
+    bool IsOffscreen() const { return offscreen_; }
+    bool IsFullscreen() const;
+    void ToggleFullscreen();
+
+    int DrawableWidth() const { return metrics_.drawableWidth; }
+    int DrawableHeight() const { return metrics_.drawableHeight; }
+    const std::string& VideoDriver() const { return driver_; }
+
+private:
+    Window() = default;
+    void UpdateMetrics();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    WindowMetrics metrics_;
+    std::string driver_;
+    bool offscreen_ = false;
+    bool vsync_ = false;
+    int maxFps_ = 60;
+    bool quitRequested_ = false;
+    bool backRequested_ = false;
+    bool minimised_ = false;
+    bool focused_ = true;
+    bool mouseDown_ = false;
+    std::map<long long, int> fingers_;  // SDL finger id -> pointer id
+    std::chrono::steady_clock::time_point lastPresent_{};
+    int fastFrames_ = 0;
+};
+
+}  // namespace engine::gl

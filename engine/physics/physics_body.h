@@ -1,0 +1,59 @@
+// Internal to engine/physics: the world's record of one collider in Bullet, and conversions
+// between our math types and Bullet's. Nothing outside this folder includes it.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Collider;
+class PhysicsWorld;
+class RigidBody;
+class SceneObject;
+class Transform;
+
+struct PhysicsBody {
+    // STATIC: a collider without a body, moved by code. KINEMATIC: moved by code, pushes
+    // dynamic bodies. DYNAMIC: moved by the simulation.
+    enum class Kind { STATIC, KINEMATIC, DYNAMIC };
+
+    PhysicsWorld* world = nullptr;
+    Collider* collider = nullptr;
+    RigidBody* rigidBody = nullptr;
+    SceneObject* object = nullptr;
+    Transform* transform = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    Kind kind = Kind::STATIC;
+    std::uint32_t id = 0;     // unique for the world's life, unlike addresses
+    std::size_t index = 0;    // in the world's list
+    int layer = 0;
+    bool inWorld = false;
+    bool wakeStatic = false;  // a fixed collider moved: awake for the next step
+    bool wasAwake = false;
+
+    Vec3 scale{1.0f};   // world scale the shape was built for
+    Vec3 offset{0.0f};  // collider centre times scale, in the object's frame
+    // Object pose last handed to Bullet (moved by code), and its position at the last step.
+    Vec3 worldPosition{0.0f};
+    Quat worldRotation = IDENTITY_ROTATION;
+    Vec3 stepPosition{0.0f};
+    // Local pose last written back (dynamic), to tell when code moved the object.
+    Vec3 localPosition{0.0f};
+    Quat localRotation = IDENTITY_ROTATION;
+    // Velocity before this step and before the one before it, for contact events.
+    Vec3 velocity{0.0f};
+    Vec3 previousVelocity{0.0f};
+};
+
+inline btVector3 ToBullet(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion ToBullet(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Vec3 FromBullet(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline Quat FromBullet(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+// Runs the built arcade-four binary as a child process and collects what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct AppRun {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs arcade-four with the arguments; kills it after `timeoutSeconds`.
+AppRun RunApp(const std::vector<std::string>& args, int timeoutSeconds = 120);
+
+std::string ReadTextFile(const std::string& path);
+// A fresh temporary folder, with a trailing "/".
+std::string MakeTempFolder();

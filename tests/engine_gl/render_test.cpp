@@ -1,0 +1,493 @@
+// Offscreen rendering of small scenes, checked pixel by pixel where things should be: lit
+// meshes, sprites, 3D text, lines, UI on top with fill and clipping, texture updates,
+// back-to-front blending, screenshots and the ad panel. Skipped only when no GL context can
+// be made at all.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>  // for getpid
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/gl/ad_overlay.h"
+#include "engine/gl/renderer.h"
+#include "engine/gl/window.h"
+#include "engine/physics/particle_emitter.h"
+#include "engine/platform/local_ads_service.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/line_view.h"
+#include "engine/render/mesh_view.h"
+#include "engine/render/sprite_view.h"
+#include "engine/render/text_view.h"
+#include "engine/testing/harness.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_builder.h"
+
+using namespace engine;
+using namespace engine::gl;
+
+namespace {
+
+constexpr int W = 540;
+constexpr int H = 960;
+
+struct Rgb {
+    float r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Tests render the same way on any machine: SDL's offscreen driver, never a window.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowDef def = DefaultWindowDef();
+        def.allowOffscreen = true;
+        def.vsync = false;
+        window_ = Window::Open(def, &skipReason_).release();
+        if (!window_) return;
+        renderer_ = Renderer::Create(&skipReason_).release();
+        if (renderer_) {
+            std::printf("GL renderer: %s, %s\n", renderer_->GlRendererName().c_str(),
+                        renderer_->GlVersion().c_str());
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!renderer_) GTEST_SKIP() << "no OpenGL context: " << skipReason_;
+        ASSERT_EQ(window_->DrawableWidth(), W);
+        ASSERT_EQ(window_->DrawableHeight(), H);
+    }
+
+    // Builds a scene with a main camera at (0, 0, -10) looking along +z, then `build`.
+    void Load(std::function<void()> build, Color background = {0.1f, 0.1f, 0.2f, 1.0f}) {
+        h.GetEngine().RegisterScene("Test", [build, background](Scene&) {
+            SceneObject* cameraObject = CreateObject("Main Camera");
+            cameraObject->SetTag("MainCamera");
+            cameraObject->GetTransform().SetPosition({0, 0, -10});
+            Camera* camera = cameraObject->AddComponent<Camera>();
+            camera->backgroundColor = background;
+            build();
+        });
+        ASSERT_TRUE(h.LoadScene("Test"));
+        h.StepFrames(1);
+    }
+
+    void Draw() {
+        renderer_->Render(h.GetEngine());
+        ASSERT_TRUE(renderer_->ReadPixels(pixels, width, height));
+        ASSERT_EQ(width, W);
+        ASSERT_EQ(height, H);
+        EXPECT_FALSE(h.LogContains("GL error"));
+    }
+
+    // Pixel at screen coordinates with the origin at the bottom-left.
+    Rgb At(int x, int y) const {
+        const std::size_t i =
+            (static_cast<std::size_t>(H - 1 - y) * W + static_cast<std::size_t>(x)) * 4;
+        return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f};
+    }
+    Rgb AtWorld(const Vec3& world) const {
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
+        return At(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    static void ExpectColor(const Rgb& actual, const Rgb& expected, const char* what,
+                            float tolerance = 0.08f) {
+        EXPECT_NEAR(actual.r, expected.r, tolerance) << what;
+        EXPECT_NEAR(actual.g, expected.g, tolerance) << what;
+        EXPECT_NEAR(actual.b, expected.b, tolerance) << what;
+    }
+
+    static std::shared_ptr<Sprite> WhiteSprite(int pixelsPerUnit = 8) {
+        return Sprite::Create(std::make_shared<Texture>(8, 8, colors::WHITE),
+                              static_cast<float>(pixelsPerUnit));
+    }
+
+    static Window* window_;
+    static Renderer* renderer_;
+    static std::string skipReason_;
+
+    Harness h;
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+Window* RenderTest::window_ = nullptr;
+Renderer* RenderTest::renderer_ = nullptr;
+std::string RenderTest::skipReason_;
+
+SceneObject* AddLight(Vec3 euler) {
+    SceneObject* light = CreateObject("Light");
+    light->GetTransform().SetEulerAngles(euler);
+    light->AddComponent<Light>();
+    return light;
+}
+
+TEST_F(RenderTest, CubeSpriteTextAndUiLandWhereTheyShould) {
+    Load([] {
+        AddLight({0, 0, 0});  // shines along +z, straight onto the faces the camera sees
+        SceneObject* cube = CreateObject("Cube");
+        cube->GetTransform().SetPosition({-1.5f, 1.5f, 0});
+        cube->GetTransform().SetLocalScale({1.5f, 1.5f, 1.5f});
+        cube->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 0, 0, 1});
+
+        SceneObject* sprite = CreateObject("Sprite");
+        sprite->GetTransform().SetPosition({1.5f, 1.5f, 0});
+        sprite->AddComponent<SpriteView>(WhiteSprite(), Color{0, 1, 0, 1});
+
+        SceneObject* text = CreateObject("Text");
+        text->GetTransform().SetPosition({0, -1.5f, 0});
+        text->AddComponent<TextView>("HELLO", 1.2f, Color{1, 1, 0, 1});
+
+        Canvas* canvas = UiBuilder::MakeCanvas();
+        // 400 x 150 canvas units at a scale of 0.5: 200 x 75 pixels, 50 pixels above the bottom.
+        UiBuilder::MakeImage(&canvas->Object(), "Bar",
+                             UiLayout::At({0, 100}, {400, 150}, {0.5f, 0}), {0, 0, 1, 1});
+    });
+    Draw();
+    ExpectColor(AtWorld({-1.5f, 1.5f, -0.75f}), {1, 0, 0}, "cube, lit head-on");
+    ExpectColor(AtWorld({1.5f, 1.5f, 0}), {0, 1, 0}, "sprite");
+    ExpectColor(AtWorld({4.0f, 4.0f, 0}), {0.1f, 0.1f, 0.2f}, "background");
+    ExpectColor(At(270, 87), {0, 0, 1}, "UI image");
+    ExpectColor(At(160, 87), {0.1f, 0.1f, 0.2f}, "beside the UI image");
+
+    // The text covers a band around its position with yellow strokes.
+    const Vec3 t = Camera::Main()->WorldToScreenPoint({0, -1.5f, 0});
+    int yellow = 0;
+    for (int y = static_cast<int>(t.y) - 15; y <= static_cast<int>(t.y) + 15; ++y) {
+        for (int x = static_cast<int>(t.x) - 80; x <= static_cast<int>(t.x) + 80; ++x) {
+            const Rgb p = At(x, y);
+            if (p.r > 0.8f && p.g > 0.8f && p.b < 0.3f) ++yellow;
+        }
+    }
+    EXPECT_GT(yellow, 100);
+    const RenderStats& s = renderer_->LastStats();
+    EXPECT_EQ(s.meshes, 1);
+    EXPECT_EQ(s.sprites, 1);
+    EXPECT_EQ(s.texts, 1);
+    EXPECT_EQ(s.uiItems, 1);
+}
+
+TEST_F(RenderTest, LightingFollowsTheLightsDirection) {
+    Load([] {
+        AddLight({0, 0, 0});
+        CreateObject("Cube")->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 0, 0, 1});
+    });
+    struct Case {
+        Vec3 lightEuler;
+        float expectedRed;
+    };
+    // Head-on: ambient plus full light (clamped to 1); from behind: ambient alone; from the
+    // side at 60 degrees: ambient plus half the light.
+    const Case cases[] = {{{0, 0, 0}, 1.0f},
+                          {{0, 180, 0}, Light::ambientColor.r},
+                          {{0, 60, 0}, Light::ambientColor.r + 0.5f}};
+    for (const Case& c : cases) {
+        h.Find("Light")->GetTransform().SetEulerAngles(c.lightEuler);
+        Draw();
+        EXPECT_NEAR(AtWorld({0, 0, -0.5f}).r, c.expectedRed, 0.03f)
+            << "light at " << c.lightEuler.y << " degrees";
+    }
+}
+
+TEST_F(RenderTest, ChangedTexturePixelsAreUploadedAgain) {
+    auto texture = std::make_shared<Texture>(4, 4, Color{1, 0, 0, 1});
+    Load([texture] {
+        CreateObject("Picture")->AddComponent<SpriteView>(Sprite::Create(texture, 2.0f));
+    });
+    Draw();
+    ExpectColor(AtWorld({0, 0, 0}), {1, 0, 0}, "first upload");
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) texture->SetPixel(x, y, {0, 0, 1, 1});
+    }
+    Draw();
+    ExpectColor(AtWorld({0, 0, 0}), {0, 0, 1}, "after the change");
+}
+
+TEST_F(RenderTest, SpriteShowsItsRectangleAtItsPivotAndSize) {
+    // Left half red, right half green; the sprite is the green half, pivot at its
+    // bottom-left, 4 pixels per unit: 1 x 2 units standing on the object's origin.
+    auto picture = std::make_shared<Texture>(8, 8, Color{1, 0, 0, 1});
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 4; x < 8; ++x) picture->SetPixel(x, y, {0, 1, 0, 1});
+    }
+    picture->SetFilter(Texture::Filter::NEAREST);
+    Load([picture] {
+        auto sprite = Sprite::Create(picture, {4, 0, 4, 8}, {0, 0}, 4.0f);
+        CreateObject("Half")->AddComponent<SpriteView>(sprite);
+    });
+    Draw();
+    ExpectColor(AtWorld({0.1f, 0.1f, 0}), {0, 1, 0}, "bottom-left corner");
+    ExpectColor(AtWorld({0.9f, 1.9f, 0}), {0, 1, 0}, "top-right corner");
+    ExpectColor(AtWorld({-0.1f, 1.0f, 0}), {0.1f, 0.1f, 0.2f}, "left of the pivot");
+    ExpectColor(AtWorld({0.5f, 2.1f, 0}), {0.1f, 0.1f, 0.2f}, "above its height");
+}
+
+TEST_F(RenderTest, MeshTextureRectangleShowsItsPartOfThePicture) {
+    // Left half red, right half green; the cube's front face shows only the right half.
+    auto picture = std::make_shared<Texture>(8, 8, Color{1, 0, 0, 1});
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 4; x < 8; ++x) picture->SetPixel(x, y, {0, 1, 0, 1});
+    }
+    picture->SetFilter(Texture::Filter::NEAREST);
+    Load([picture] {
+        SceneObject* cube = CreateObject("Cube");
+        cube->GetTransform().SetLocalScale({3, 3, 3});
+        auto* mesh = cube->AddComponent<MeshView>(MeshView::Shape::CUBE);
+        mesh->lit = false;
+        mesh->texture = picture;
+        mesh->uvRect = {0.5f, 0.0f, 0.5f, 1.0f};
+        mesh->textureOnFrontFaceOnly = true;
+    });
+    Draw();
+    ExpectColor(AtWorld({-1.2f, 0, -1.5f}), {0, 1, 0}, "left edge of the face");
+    ExpectColor(AtWorld({1.2f, 0, -1.5f}), {0, 1, 0}, "right edge of the face");
+}
+
+TEST_F(RenderTest, TransparentThingsBlendBackToFrontAndSortingOrderComesFirst) {
+    Load(
+        [] {
+            // Made near first, far second: drawing in creation order would put blue on top.
+            SceneObject* nearSprite = CreateObject("Near");
+            nearSprite->GetTransform().SetPosition({0, 0, -1});
+            nearSprite->AddComponent<SpriteView>(WhiteSprite(2), Color{1, 0, 0, 0.5f});
+            SceneObject* farSprite = CreateObject("Far");
+            farSprite->GetTransform().SetPosition({0, 0, 1});
+            farSprite->AddComponent<SpriteView>(WhiteSprite(2), Color{0, 0, 1, 0.5f});
+
+            SceneObject* low = CreateObject("NearLowOrder");
+            low->GetTransform().SetPosition({0, 3, -1});
+            low->AddComponent<SpriteView>(WhiteSprite(2), Color{1, 0, 0, 1});
+            SceneObject* high = CreateObject("FarHighOrder");
+            high->GetTransform().SetPosition({0, 3, 1});
+            high->AddComponent<SpriteView>(WhiteSprite(2), Color{0, 0, 1, 1})->sortingOrder = 1;
+        },
+        colors::BLACK);
+    Draw();
+    ExpectColor(AtWorld({0, 0, -1}), {0.5f, 0, 0.25f}, "red over half-blue");
+    ExpectColor(AtWorld({0, 3, -1}), {0, 0, 1}, "the higher sorting order on top");
+}
+
+TEST_F(RenderTest, LinesAreDrawnAsRibbonsFacingTheCamera) {
+    Load([] {
+        LineView* line = CreateObject("Line")->AddComponent<LineView>();
+        line->SetPositions({{-3, -2, 0}, {3, -2, 0}});
+        line->startWidth = line->endWidth = 0.4f;
+        line->startColor = {1, 1, 0, 1};
+        line->endColor = {1, 1, 0, 1};
+    });
+    Draw();
+    ExpectColor(AtWorld({0, -2, 0}), {1, 1, 0}, "on the line");
+    ExpectColor(AtWorld({0, -2.5f, 0}), {0.1f, 0.1f, 0.2f}, "beside the line");
+    EXPECT_EQ(renderer_->LastStats().lines, 1);
+}
+
+TEST_F(RenderTest, ParticlesAreDrawnAsCameraFacingDots) {
+    Load([] {
+        SceneObject* sparks = CreateObject("Sparks");
+        sparks->GetTransform().SetPosition({1, 1, 0});
+        auto* emitter = sparks->AddComponent<ParticleEmitter>();
+        emitter->playOnAwake = false;
+        emitter->rate = 0.0f;
+        emitter->startSpeed = 0.0f;
+        emitter->startSize = 1.0f;
+        emitter->startLifetime = 100.0f;
+        emitter->startColor = emitter->endColor = {1, 0, 1, 1};
+    });
+    h.Find("Sparks")->GetComponent<ParticleEmitter>()->Emit(1);
+    Draw();
+    ExpectColor(AtWorld({1, 1, 0}), {1, 0, 1}, "the dot's centre");
+    ExpectColor(AtWorld({1.6f, 1, 0}), {0.1f, 0.1f, 0.2f}, "outside the dot");
+    EXPECT_EQ(renderer_->LastStats().particles, 1);
+}
+
+TEST_F(RenderTest, UiFillAmountAndScrollClippingAndOrderOverTheScene) {
+    Load([] {
+        // A white quad behind the whole UI: the UI draws over the 3D scene.
+        SceneObject* quad = CreateObject("Backdrop");
+        quad->GetTransform().SetLocalScale({30, 30, 1});
+        quad->AddComponent<MeshView>(MeshView::Shape::QUAD)->lit = false;
+
+        Canvas* canvas = UiBuilder::MakeCanvas();
+        SceneObject* root = &canvas->Object();
+        // Top band: 1080 x 200 units (540 x 100 px) half filled from the left.
+        Image* bar = UiBuilder::MakeImage(root, "Bar", UiLayout::At({0, 0}, {1080, 200}, {0.5f, 1}),
+                                          {0, 0.8f, 0, 1});
+        bar->fillAmount = 0.5f;
+        // A scroll view of 600 x 400 units in the middle, content 1200 tall: a red image at
+        // the content's top that is taller than the view must not spill out of it.
+        UiBuilder::MakeScrollView(root, "Scroll", UiLayout::At({0, 0}, {600, 400}), 1200.0f,
+                                  {0, 0, 0, 1});
+        SceneObject* content = &root->GetTransform().Find("Scroll/Content")->Object();
+        UiBuilder::MakeImage(content, "Tall", UiLayout::Fill(), {1, 0, 0, 1});
+    });
+    Draw();
+    ExpectColor(At(100, 910), {0, 0.8f, 0}, "filled half of the bar");
+    ExpectColor(At(440, 910), {1, 1, 1}, "unfilled half shows the scene");
+    ExpectColor(At(270, 480), {1, 0, 0}, "inside the scroll view");
+    ExpectColor(At(270, 480 + 100 + 10), {1, 1, 1}, "above the scroll view: clipped");
+    ExpectColor(At(270, 480 - 100 - 10), {1, 1, 1}, "below the scroll view: clipped");
+}
+
+TEST_F(RenderTest, ScreenshotWritesTheFrameAsPng) {
+    Load([] {
+        SceneObject* cube = CreateObject("Cube");
+        cube->GetTransform().SetPosition({0, 3, 0});
+        cube->GetTransform().SetLocalScale({2, 2, 2});
+        cube->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 0.5f, 0, 1})->lit = false;
+    });
+    Draw();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("render_test_" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    ASSERT_TRUE(renderer_->SaveScreenshot(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, W);
+    EXPECT_EQ(rgba->h, H);
+    // The file's rows run from the top of the screen: the cube is in the upper half.
+    const Vec3 cube = Camera::Main()->WorldToScreenPoint({0, 3, -1});
+    const int cubeRow = H - 1 - static_cast<int>(cube.y);
+    ASSERT_LT(cubeRow, H / 2);
+    const auto* bytes = static_cast<const std::uint8_t*>(rgba->pixels);
+    const auto px = [&](int x, int row) { return bytes + row * rgba->pitch + x * 4; };
+    EXPECT_NEAR(px(270, cubeRow)[0], 255, 3);
+    EXPECT_NEAR(px(270, cubeRow)[1], 128, 3);
+    EXPECT_NEAR(px(270, cubeRow)[3], 255, 0);
+    EXPECT_NEAR(px(270, H - 1 - cubeRow)[0], 26, 3);  // the mirrored row: background
+    EXPECT_NEAR(px(270, H - 1 - cubeRow)[2], 51, 3);
+    EXPECT_EQ(px(5, 5)[3], 255);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(renderer_->SaveScreenshot("/nonexistent-folder/shot.png"));
+}
+
+TEST_F(RenderTest, AdOverlayCoversTheScreenAndShowsCloseAfterTheWait) {
+    Load([] {
+        SceneObject* cube = CreateObject("Cube");
+        cube->GetTransform().SetLocalScale({20, 20, 1});
+        cube->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 1, 1, 1})->lit = false;
+    });
+    std::int32_t now = 0;
+    LocalAdsService ads([&now] { return now; });
+    ads.Initialize("test", true);
+    now = LocalAdsService::READY_AFTER_MS;
+    ads.Show("Interstitial");
+    const AdOverlayLayout layout = LayoutAdOverlay(W, H);
+    const int bx = static_cast<int>(layout.closeButton.x + 4);
+    const int by = static_cast<int>(layout.closeButton.y + 4);
+
+    renderer_->Render(h.GetEngine());
+    renderer_->DrawAdOverlay(ads);
+    ASSERT_TRUE(renderer_->ReadPixels(pixels, width, height));
+    EXPECT_LT(At(10, 10).r, 0.1f);  // dark panel over the white scene
+    EXPECT_LT(At(bx, by).b, 0.2f);  // no button yet
+
+    now += LocalAdsService::CLOSABLE_AFTER_MS;
+    renderer_->Render(h.GetEngine());
+    renderer_->DrawAdOverlay(ads);
+    ASSERT_TRUE(renderer_->ReadPixels(pixels, width, height));
+    ExpectColor(At(bx, by), {0.2f, 0.6f, 0.95f}, "the Close button");
+}
+
+}  // namespace
+
+// The window's own event path: SDL events in, engine pointer events (bottom-left pixels) and
+// app requests out.
+TEST_F(RenderTest, WindowTurnsSdlEventsIntoPointerEventsAndRequests) {
+    window_->PollEvents();  // whatever the driver queued on its own
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    auto mouse = [&](Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    };
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    };
+    mouse(SDL_MOUSEMOTION, 5, 5);  // no button held: not a drag
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+    mouse(SDL_MOUSEMOTION, 120, 90);
+    mouse(SDL_MOUSEBUTTONUP, 130, 80);
+    finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f);
+    finger(SDL_FINGERDOWN, 78, 0.1f, 0.1f);
+    finger(SDL_FINGERUP, 77, 0.5f, 0.5f);
+    finger(SDL_FINGERDOWN, 79, 0.9f, 0.9f);       // takes the freed pointer id
+    finger(SDL_FINGERMOTION, 12345, 0.9f, 0.9f);  // an unknown finger is ignored
+    // The mouse events SDL makes up from touches would double every finger.
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
+
+    using K = PointerEvent::Kind;
+    struct Expected {
+        K kind;
+        Vec2 position;
+        int id;
+    };
+    const Expected expected[] = {
+        {K::DOWN, {100, 860}, 0}, {K::DRAG, {120, 870}, 0}, {K::UP, {130, 880}, 0},
+        {K::DOWN, {270, 720}, 1}, {K::DOWN, {54, 864}, 2},  {K::UP, {270, 480}, 1},
+        {K::DOWN, {486, 96}, 1},
+    };
+    const std::vector<PointerEvent> events = window_->PollEvents();
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        EXPECT_NEAR(events[i].position.x, expected[i].position.x, 1e-3f) << i;
+        EXPECT_NEAR(events[i].position.y, expected[i].position.y, 1e-3f) << i;
+        EXPECT_EQ(events[i].pointerId, expected[i].id) << i;
+    }
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    push(key);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(focus);
+    window_->PollEvents();
+    EXPECT_TRUE(window_->TakeBackRequest());
+    EXPECT_FALSE(window_->TakeBackRequest());  // once per press
+    EXPECT_TRUE(window_->IsPaused());
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    push(focus);
+    window_->PollEvents();
+    EXPECT_FALSE(window_->IsPaused());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    window_->PollEvents();
+    EXPECT_TRUE(window_->QuitRequested());
+}

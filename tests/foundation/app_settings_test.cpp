@@ -1,0 +1,387 @@
+// The settings store: file format in both forms, parse rules, typed reads, score operations,
+// crash-safe saves, undecodable files and use from many threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/base64.h"
+#include "foundation_fixture.h"
+
+namespace {
+
+using SettingsTest = FoundationTest;
+
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(SettingsTest, MissingFilesReadAsDefaultsAndReadsCreateNoFile) {
+    EXPECT_EQ(AppSettings::GetValueInt("CurrentLevel", 1), 1);
+    EXPECT_EQ(AppSettings::GetValue("UserName"), "");
+    EXPECT_FLOAT_EQ(AppSettings::GetBestScore(4), -1.0f);
+    EXPECT_EQ(AppSettings::GetBestDiamonds(4), 0);
+    EXPECT_EQ(AppSettings::GetPlace(4), -1);
+    EXPECT_EQ(Utils::CurrentLevel(), 1);
+    EXPECT_EQ(Utils::HighiestLevelWon(), 0);
+    EXPECT_EQ(Utils::GetDiamondsCount(), 100);
+    EXPECT_EQ(Utils::DiamondsPerTool(), 10);
+    EXPECT_FALSE(Exists("app_settings.txt"));
+    EXPECT_FALSE(Exists("scores.txt"));
+}
+
+TEST_F(SettingsTest, EncodedFormIsBomHiddenAndBase64OfThePlainText) {
+    AppSettings::SetValue("CurrentLevel", "7");
+    AppSettings::SetValue("Music", true);
+
+    const std::string plain = "[General]\nCurrentLevel======7\nMusic======True\n";
+    EXPECT_EQ(ReadFile("app_settings.txt"), BOM + "hidden" + Base64::Encode(plain));
+    EXPECT_EQ(AppSettings::appSetting().GetAllText(), plain);
+}
+
+TEST_F(SettingsTest, SuperUserFormIsBomAndPlainText) {
+    SetSuperUser(true);
+    AppSettings::SetValue("CurrentLevel", "7");
+    AppSettings::SetValue("Music", true);
+    EXPECT_EQ(ReadFile("app_settings.txt"),
+              BOM + "[General]\nCurrentLevel======7\nMusic======True\n");
+}
+
+// Written in one mode, read after a restart in the other: both forms are always accepted,
+// and the form of the next save follows the marker at that moment.
+TEST_F(SettingsTest, RoundTripsAcrossModes) {
+    struct Case {
+        bool writeAsSuperUser;
+        bool readAsSuperUser;
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "write super " << c.writeAsSuperUser << ", read super "
+                                        << c.readAsSuperUser);
+        const std::string value = "value " + std::to_string(++n) + " ünïcødé ;=|#";
+        SetSuperUser(c.writeAsSuperUser);
+        AppSettings::SetValue("Key", value);
+        AppSettings::SetValue("Other", "Section", "x" + std::to_string(n));
+        AppSettings::SetBestScore(3, 12.5f * static_cast<float>(n));
+        EXPECT_EQ(ReadFile("app_settings.txt").rfind(BOM + "hidden", 0) == 0, !c.writeAsSuperUser);
+
+        Restart();
+        SetSuperUser(c.readAsSuperUser);
+        EXPECT_EQ(AppSettings::GetValue("Key"), value);
+        EXPECT_EQ(AppSettings::GetValue("Other", "Section"), "x" + std::to_string(n));
+        EXPECT_FLOAT_EQ(AppSettings::GetBestScore(3), 12.5f * static_cast<float>(n));
+
+        AppSettings::SetValue("Touched", "yes");
+        EXPECT_EQ(ReadFile("app_settings.txt").rfind(BOM + "hidden", 0) == 0, !c.readAsSuperUser);
+        Restart();
+        EXPECT_EQ(AppSettings::GetValue("Key"), value);
+    }
+}
+
+TEST_F(SettingsTest, KeysIgnoreCaseSectionsDoNot) {
+    AppSettings::SetValue("Music", false);
+    EXPECT_NE(AppSettings::appSetting().GetAllText().find("Music======False\n"), std::string::npos);
+    EXPECT_FALSE(AppSettings::GetValueBool("music", true));
+    EXPECT_EQ(AppSettings::GetValue("general", "Music"), "");
+
+    // Replacing through another spelling keeps the first spelling and the place.
+    AppSettings::SetValue("Sounds", "True");
+    AppSettings::SetValue("MUSIC", "True");
+    EXPECT_EQ(AppSettings::appSetting().GetAllText(),
+              "[General]\nMusic======True\nSounds======True\n");
+}
+
+TEST_F(SettingsTest, TypedReadsFallBackToTheCallersDefault) {
+    struct BoolCase {
+        std::string stored;
+        bool whenDefaultTrue;
+        bool whenDefaultFalse;
+    };
+    const BoolCase bools[] = {
+        {"TRUE", true, true},    {"True", true, true},    {"true", true, true},
+        {"false", false, false}, {"FaLsE", false, false}, {"1", true, false},
+        {"yes", true, false},    {"", true, false},       {" true", true, false}};
+    for (const BoolCase& c : bools) {
+        SCOPED_TRACE("bool \"" + c.stored + "\"");
+        AppSettings::SetValue("Flag", c.stored);
+        EXPECT_EQ(AppSettings::GetValueBool("Flag", true), c.whenDefaultTrue);
+        EXPECT_EQ(AppSettings::GetValueBool("Flag", false), c.whenDefaultFalse);
+    }
+
+    struct IntCase {
+        std::string stored;
+        int expected;
+    };
+    const IntCase ints[] = {{"42", 42},
+                            {"  -7 ", -7},
+                            {"+5", 5},
+                            {"", -1},
+                            {"abc", -1},
+                            {"4.5", -1},
+                            {"2147483647", 2147483647},
+                            {"2147483648", -1},
+                            {"-2147483648", -2147483647 - 1},
+                            {"1 2", -1},
+                            {"0x10", -1}};
+    for (const IntCase& c : ints) {
+        SCOPED_TRACE("int \"" + c.stored + "\"");
+        AppSettings::SetValue("Number", c.stored);
+        EXPECT_EQ(AppSettings::GetValueInt("Number", -1), c.expected);
+    }
+
+    AppSettings::SetValue("Factor", "0.75");
+    EXPECT_FLOAT_EQ(AppSettings::GetValueFloat("Factor", 1.0f), 0.75f);
+    AppSettings::SetValue("Factor", "1,000.5");
+    EXPECT_FLOAT_EQ(AppSettings::GetValueFloat("Factor", 1.0f), 1000.5f);
+    AppSettings::SetValue("Factor", "0,75x");
+    EXPECT_FLOAT_EQ(AppSettings::GetValueFloat("Factor", 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(AppSettings::GetValueFloat("Missing", 2.5f), 2.5f);
+}
+
+TEST_F(SettingsTest, ReloadCutsAtASecondSeparatorAndTrimsLineEnds) {
+    AppSettings::SetValue("Cut", "left======right");
+    AppSettings::SetValue("Blanks", "  padded  ");
+    Restart();
+    EXPECT_EQ(AppSettings::GetValue("Cut"), "left");
+    EXPECT_EQ(AppSettings::GetValue("Blanks"), "  padded");
+}
+
+TEST_F(SettingsTest, ParseAcceptsCarriageReturnsAndBlankLinesAndReportsStrayLines) {
+    SetSuperUser(true);
+    WriteFile("app_settings.txt",
+              BOM +
+                  "orphan======1\r\n\r\n[General]\r\nA======1\r\nno separator here\r\n"
+                  "[Extra]\r\nB======2\r\n");
+    EXPECT_EQ(AppSettings::GetValue("A"), "1");
+    EXPECT_EQ(AppSettings::GetValue("Extra", "B"), "2");
+    EXPECT_EQ(AppSettings::GetValue("orphan"), "");
+    EXPECT_TRUE(harness->LogContains("ignored a pair before the first section: orphan======1"));
+    EXPECT_TRUE(harness->LogContains("ignored a line without \"======\": no separator here"));
+    EXPECT_EQ(AppSettings::appSetting().GetAllText(), "[General]\nA======1\n[Extra]\nB======2\n");
+}
+
+TEST_F(SettingsTest, DuplicateSectionIsMergedLaterValueWinsAndIsLogged) {
+    const std::string data =
+        "[General]\nA======1\nB======2\n[Scores]\nX======9\n[General]\nB======3\nC======4\n";
+    WriteFile("app_settings.txt", BOM + Utils::Encrypt(data));
+
+    EXPECT_EQ(AppSettings::GetValue("B"), "3");
+    EXPECT_EQ(AppSettings::appSetting().GetAllText(),
+              "[General]\nA======1\nB======3\nC======4\n[Scores]\nX======9\n");
+
+    const std::string path = PathOf("app_settings.txt");
+    EXPECT_TRUE(harness->LogContains(
+        "In 'SetAllText()' Duplicate Section detected - [General] in file " + path));
+    EXPECT_TRUE(harness->LogContains("Data from file is:\n" + data));
+    EXPECT_TRUE(harness->LogContains(
+        "Data already in memory:\n[General]\nA======1\nB======2\n[Scores]\nX======9\n"));
+    // The app log has them too.
+    EXPECT_NE(ReadFile("log.txt").find("Duplicate Section detected - [General]"),
+              std::string::npos);
+}
+
+TEST_F(SettingsTest, ScoreOperations) {
+    AppSettings::SetBestDiamonds(3, 8);
+    AppSettings::SetBestDiamonds(3, 5);
+    AppSettings::SetBestDiamonds(4, 0);  // not above the default 0: nothing stored
+    AppSettings::SetBestScore(12, 1234.5f);
+    AppSettings::SetPlace(12, 2);
+    EXPECT_EQ(AppSettings::GetBestDiamonds(3), 8);
+    EXPECT_FLOAT_EQ(AppSettings::GetBestScore(12), 1234.5f);
+    EXPECT_EQ(AppSettings::GetPlace(12), 2);
+    EXPECT_EQ(
+        AppSettings::scoreSetting().GetAllText(),
+        "[Diamonds]\nLevel-3======8\n[Scores]\nLevel-12======1234.5\n[Places]\nLevel-12======2\n");
+    // The score file is its own file; the settings file was never written.
+    EXPECT_TRUE(Exists("scores.txt"));
+    EXPECT_FALSE(Exists("app_settings.txt"));
+    Restart();
+    EXPECT_EQ(AppSettings::GetBestDiamonds(3), 8);
+    EXPECT_FLOAT_EQ(AppSettings::GetBestScore(12), 1234.5f);
+}
+
+TEST_F(SettingsTest, ProgressCountersAreStoredAsDecimalText) {
+    Utils::SetCurrentLevel(12);
+    Utils::SetHighiestLevelWon(11);
+    Utils::SetDiamondsCount(250);
+    Utils::SetLevelCount(300);
+    EXPECT_EQ(Utils::CurrentLevel(), 12);
+    EXPECT_EQ(Utils::HighiestLevelWon(), 11);
+    EXPECT_EQ(Utils::GetDiamondsCount(), 250);
+    EXPECT_EQ(Utils::LevelCount(), 10000);
+    EXPECT_EQ(AppSettings::GetValue("LevelCount"), "300");
+    EXPECT_EQ(AppSettings::appSetting().GetAllText(),
+              "[General]\nCurrentLevel======12\nHighiestLevelWon======11\nDiamondsCount======250\n"
+              "LevelCount======300\n");
+}
+
+// A save interrupted at any point leaves the old or the new file, never a broken one, and
+// the in-memory copy keeps the new value.
+TEST_F(SettingsTest, InterruptedSaveLeavesTheOldOrTheNewFile) {
+    using Stage = AtomicFile::Stage;
+    using Fault = AtomicFile::Fault;
+    struct Case {
+        Stage stage;
+        Fault fault;
+        bool newOnDisk;
+    };
+    const Case cases[] = {
+        {Stage::TEMP_OPENED, Fault::CRASH, false},  {Stage::HALF_WRITTEN, Fault::CRASH, false},
+        {Stage::TEMP_WRITTEN, Fault::CRASH, false}, {Stage::TEMP_SYNCED, Fault::CRASH, false},
+        {Stage::RENAMED, Fault::CRASH, true},       {Stage::TEMP_OPENED, Fault::FAIL, false},
+        {Stage::HALF_WRITTEN, Fault::FAIL, false},  {Stage::TEMP_WRITTEN, Fault::FAIL, false},
+        {Stage::TEMP_SYNCED, Fault::FAIL, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stage " << static_cast<int>(c.stage) << " fault "
+                                        << static_cast<int>(c.fault));
+        const std::string oldValue = "old" + std::to_string(++n);
+        const std::string newValue = "new" + std::to_string(n) + std::string(200, 'x');
+        AppSettings::SetValue("Key", oldValue);
+        harness->ClearLog();
+
+        AtomicFile::SetFaultHookForTests([&](Stage stage, const std::string&) {
+            return stage == c.stage ? c.fault : Fault::NONE;
+        });
+        AppSettings::SetValue("Key", newValue);
+        AtomicFile::SetFaultHookForTests({});
+
+        EXPECT_EQ(AppSettings::GetValue("Key"), newValue);
+        EXPECT_EQ(harness->LogContains("Cannot save settings file"), !c.newOnDisk);
+        if (c.fault == Fault::FAIL) {
+            EXPECT_FALSE(Exists("app_settings.txt.tmp"));
+        }
+
+        Restart();
+        EXPECT_EQ(AppSettings::GetValue("Key"), c.newOnDisk ? newValue : oldValue);
+        EXPECT_TRUE(FilesStartingWith(Folder(), "app_settings.txt.corrupt").empty());
+
+        // The next save works over whatever debris the interruption left.
+        AppSettings::SetValue("Key", newValue);
+        Restart();
+        EXPECT_EQ(AppSettings::GetValue("Key"), newValue);
+    }
+}
+
+TEST_F(SettingsTest, UnwritableFileIsLoggedAndMemoryStaysAuthoritative) {
+    AppSettings::SetValue("Key", "old");
+    // A folder where the temporary file should go makes every write fail, even for root.
+    std::filesystem::create_directory(PathOf("app_settings.txt.tmp"));
+    AppSettings::SetValue("Key", "new");
+    EXPECT_EQ(AppSettings::GetValue("Key"), "new");
+    EXPECT_TRUE(harness->LogContains("Cannot save settings file " + PathOf("app_settings.txt")));
+
+    Restart();
+    EXPECT_EQ(AppSettings::GetValue("Key"), "old");
+}
+
+TEST_F(SettingsTest, UndecodableFileIsMovedAsideAndStoreStartsEmpty) {
+    const std::string broken = BOM + "hiddenW0dlbmVyYWxd!!!not base64";
+    WriteFile("app_settings.txt", broken);
+
+    EXPECT_EQ(AppSettings::GetValueInt("CurrentLevel", 1), 1);
+    EXPECT_FALSE(Exists("app_settings.txt"));
+    const std::vector<std::string> kept = FilesStartingWith(Folder(), "app_settings.txt.corrupt-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFile(kept[0]), broken);
+    EXPECT_TRUE(harness->LogContains("does not decode; kept as " + PathOf(kept[0])));
+
+    // New progress goes to a fresh file; the kept copy is left alone.
+    Utils::SetCurrentLevel(2);
+    Restart();
+    EXPECT_EQ(Utils::CurrentLevel(), 2);
+    EXPECT_EQ(ReadFile(kept[0]), broken);
+
+    // A second broken file is kept beside the first, not over it.
+    Restart();
+    WriteFile("app_settings.txt", broken + "2");
+    EXPECT_EQ(AppSettings::GetValue("CurrentLevel"), "");
+    EXPECT_EQ(FilesStartingWith(Folder(), "app_settings.txt.corrupt-").size(), 2u);
+}
+
+TEST_F(SettingsTest, UnreadableFileIsMovedAsideToo) {
+    std::filesystem::create_directory(PathOf("scores.txt"));
+    EXPECT_EQ(AppSettings::GetBestDiamonds(1), 0);
+    EXPECT_EQ(FilesStartingWith(Folder(), "scores.txt.unreadable-").size(), 1u);
+    AppSettings::SetBestDiamonds(1, 3);
+    Restart();
+    EXPECT_EQ(AppSettings::GetBestDiamonds(1), 3);
+}
+
+TEST_F(SettingsTest, HundredThreadsSettingKeysWhileTheMainThreadReadsLoseNothing) {
+    constexpr int THREADS = 100;
+    constexpr int KEYS_PER_THREAD = 3;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([t, &finished] {
+            for (int k = 0; k < KEYS_PER_THREAD; ++k) {
+                AppSettings::SetValue("T" + std::to_string(t) + "K" + std::to_string(k),
+                                      std::to_string(t * 10 + k));
+                Utils::Log("thread " + std::to_string(t) + " set key " + std::to_string(k));
+            }
+            AppSettings::SetBestDiamonds(t % 7, t);
+            ++finished;
+        });
+    }
+    // Reads while the writers run: a value once seen never disappears.
+    std::vector<bool> seen(THREADS, false);
+    while (finished.load() < THREADS) {
+        for (int t = 0; t < THREADS; ++t) {
+            const std::string value = AppSettings::GetValue("T" + std::to_string(t) + "K0");
+            if (seen[static_cast<std::size_t>(t)]) {
+                EXPECT_EQ(value, std::to_string(t * 10));
+            }
+            if (!value.empty()) seen[static_cast<std::size_t>(t)] = true;
+        }
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    auto expectAll = [&] {
+        for (int t = 0; t < THREADS; ++t) {
+            for (int k = 0; k < KEYS_PER_THREAD; ++k) {
+                EXPECT_EQ(AppSettings::GetValue("T" + std::to_string(t) + "K" + std::to_string(k)),
+                          std::to_string(t * 10 + k));
+            }
+        }
+        for (int level = 0; level < 7; ++level) {
+            int best = 0;
+            for (int t = level; t < THREADS; t += 7) best = t;
+            EXPECT_EQ(AppSettings::GetBestDiamonds(level), best) << "level " << level;
+        }
+    };
+    expectAll();
+    Restart();
+    expectAll();
+}
+
+TEST_F(SettingsTest, FailingSavesFromManyThreadsLogWithoutDeadlock) {
+    AtomicFile::SetFaultHookForTests([](AtomicFile::Stage stage, const std::string&) {
+        return stage == AtomicFile::Stage::HALF_WRITTEN ? AtomicFile::Fault::FAIL
+                                                        : AtomicFile::Fault::NONE;
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 20; ++t) {
+        threads.emplace_back([t] { AppSettings::SetValue("K" + std::to_string(t), "v"); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    AtomicFile::SetFaultHookForTests({});
+    for (int t = 0; t < 20; ++t) EXPECT_EQ(AppSettings::GetValue("K" + std::to_string(t)), "v");
+    int failures = 0;
+    for (const std::string& line : harness->LogLines()) {
+        if (line.find("Cannot save settings file") != std::string::npos) ++failures;
+    }
+    EXPECT_EQ(failures, 20);
+}
+
+}  // namespace
