@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/app_options.h"
+#include "app/desktop_runner.h"
 #include "app/game_scenes.h"
 #include "app/headless_runner.h"
 #include "app/replay.h"
@@ -82,14 +83,13 @@ int main(int argc, char** argv) {
         return Fail("unknown game \"" + scene + "\". Known scenes: " + JoinNames(engine.SceneNames()),
                     EXIT_BAD_USAGE);
     }
-    if (!options.headless) {
-        return Fail("no display to open a window on; use --headless (and --screenshot FILE "
-                    "for a picture)",
-                    1);
-    }
     engine.LoadSceneNow(scene);
-    HeadlessRunner runner(engine, platform, options, std::move(replay));
-    runner.Run();
+    if (options.headless && options.screenshotFile.empty()) {
+        HeadlessRunner runner(engine, platform, options, std::move(replay));
+        runner.Run();
+    } else if (const int code = RunDesktop(engine, platform, options, std::move(replay)); code != 0) {
+        return code;
+    }
 
     if (!options.dumpFile.empty() && !WriteSceneDump(engine, options.dumpFile)) return 1;
     return 0;

@@ -279,6 +279,12 @@ void PhysicsWorld::Impl::ApplyDef() {
     for (auto& record : bodies) {
         if (record->kind == PhysicsBody::Kind::DYNAMIC && record->rigidBody) {
             ApplySettings(*record);
+        } else if (record->kind == PhysicsBody::Kind::KINEMATIC) {
+            const bool pinned = record->body->getActivationState() == DISABLE_DEACTIVATION;
+            if (pinned == def.kinematicBodiesSleep) {
+                record->body->forceActivationState(def.kinematicBodiesSleep ? ACTIVE_TAG
+                                                                            : DISABLE_DEACTIVATION);
+            }
         }
     }
 }
@@ -406,7 +412,10 @@ void PhysicsWorld::Impl::ApplyKind(PhysicsBody& record) {
     AddToWorld(record);
     if (kind == Kind::STATIC) {
         record.wakeStatic = true;
+    } else if (kind == Kind::KINEMATIC && !def.kinematicBodiesSleep) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
+        body.forceActivationState(ACTIVE_TAG);
         body.activate(true);
     }
 }

@@ -39,6 +39,9 @@ struct PhysicsWorldDef {
     float splitImpulsePenetrationThreshold = -0.04f;
     // Rounding of box corners; Bullet's 0.04 is a quarter of a small cube.
     float boxMargin = 0.04f;
+    // Kinematic bodies that stop moving sleep until code moves them again. Off keeps them
+    // awake, and the dynamic bodies touching them too.
+    bool kinematicBodiesSleep = true;
 };
 
 PhysicsWorldDef DefaultPhysicsWorldDef();

@@ -1,0 +1,116 @@
+#include "app/desktop_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+#include "app/game_scenes.h"
+#include "app/headless_runner.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer_audio_backend.h"
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/gl/ad_overlay.h"
+#include "engine/gl/renderer.h"
+#include "engine/gl/window.h"
+#include "engine/platform/desktop_platform.h"
+
+namespace {
+
+// A frame longer than this is a stall (a dragged window, a breakpoint): the game takes it as
+// this long rather than jump.
+constexpr float LONGEST_FRAME_SECONDS = 0.1f;
+
+int Fail(const std::string& message) {
+    std::cerr << "arcade-four: " << message << "\n";
+    return 1;
+}
+
+int SaveScreenshotAfterRun(engine::Engine& engine, engine::DesktopPlatform& platform,
+                           const AppOptions& options, std::optional<ReplayPlayer> replay,
+                           engine::gl::Renderer& renderer) {
+    HeadlessRunner runner(engine, platform, options, std::move(replay));
+    runner.Run();
+    renderer.Render(engine);
+    if (platform.LocalAds().IsShowing()) renderer.DrawAdOverlay(platform.LocalAds());
+    return renderer.SaveScreenshot(options.screenshotFile) ? 0 : 1;
+}
+
+void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
+                    std::optional<ReplayPlayer> replay, engine::gl::Window& window,
+                    engine::gl::Renderer& renderer) {
+    engine::LocalAdsService& ads = platform.LocalAds();
+    bool soundPaused = false;
+    double runSeconds = 0.0;
+    auto last = std::chrono::steady_clock::now();
+    while (!window.QuitRequested() && !platform.QuitRequested()) {
+        for (const engine::PointerEvent& event : window.PollEvents()) {
+            if (!engine::gl::HandleAdOverlayPointer(ads, event, engine::Screen::width,
+                                                    engine::Screen::height)) {
+                engine.QueuePointerEvent(event);
+            }
+        }
+        if (window.TakeBackRequest()) {
+            if (engine.ActiveSceneName() == LAUNCHER_SCENE) {
+                window.RequestQuit();
+            } else {
+                engine.LoadScene(LAUNCHER_SCENE);
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const float elapsed = std::min(std::chrono::duration<float>(now - last).count(),
+                                       LONGEST_FRAME_SECONDS);
+        last = now;
+
+        // Minimised, unfocused or under an ad, the game's clock and its sound stand still.
+        const bool paused = window.IsPaused() || ads.IsShowing();
+        if (paused != soundPaused) {
+            if (paused) {
+                engine::Audio::Backend().PauseAll();
+            } else {
+                engine::Audio::Backend().ResumeAll();
+            }
+            soundPaused = paused;
+        }
+        if (!paused) {
+            runSeconds += elapsed;
+            if (replay) replay->QueueDue(static_cast<float>(runSeconds));
+            engine.Frame(elapsed);
+        }
+        renderer.Render(engine);
+        if (ads.IsShowing()) renderer.DrawAdOverlay(ads);
+        window.Present();
+    }
+}
+
+}  // namespace
+
+int RunDesktop(engine::Engine& engine, engine::DesktopPlatform& platform, const AppOptions& options,
+               std::optional<ReplayPlayer> replay) {
+    const bool screenshot = !options.screenshotFile.empty();
+    if (!screenshot && !engine::gl::Window::HasDisplay()) {
+        return Fail("no display to open a window on; run with --headless, or with "
+                    "--screenshot FILE to render a picture without one");
+    }
+    engine::gl::WindowDef def = engine::gl::DefaultWindowDef();
+    def.width = options.width;
+    def.height = options.height;
+    def.allowOffscreen = screenshot;
+    std::string error;
+    std::unique_ptr<engine::gl::Window> window = engine::gl::Window::Open(def, &error);
+    if (!window) return Fail("cannot open a window: " + error);
+    std::unique_ptr<engine::gl::Renderer> renderer = engine::gl::Renderer::Create(&error);
+    if (!renderer) return Fail("cannot draw: " + error);
+
+    int code = 0;
+    if (screenshot) {
+        code = SaveScreenshotAfterRun(engine, platform, options, std::move(replay), *renderer);
+    } else {
+        engine::Audio::SetBackend(std::make_shared<engine::MixerAudioBackend>());
+        RunInteractive(engine, platform, std::move(replay), *window, *renderer);
+    }
+    // GL objects live in the window's context, voices in the device: both go first.
+    renderer.reset();
+    engine::Audio::SetBackend(nullptr);
+    return code;
+}
