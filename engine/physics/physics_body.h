@@ -17,6 +17,13 @@ class RigidBody;
 class SceneObject;
 class Transform;
 
+// Position, rotation and scale, laid out without padding so that poses compare as bytes.
+struct BodyPose {
+    Vec3 position{0.0f};
+    Quat rotation = IDENTITY_ROTATION;
+    Vec3 scale{1.0f};
+};
+
 struct PhysicsBody {
     // STATIC: a collider without a body, moved by code. KINEMATIC: moved by code, pushes
     // dynamic bodies. DYNAMIC: moved by the simulation.
@@ -34,7 +41,8 @@ struct PhysicsBody {
     std::size_t index = 0;    // in the world's list
     int layer = 0;
     bool inWorld = false;
-    bool wakeStatic = false;  // a fixed collider moved: awake for the next step
+    bool wake = false;    // moved by code: awake for the next step, asleep after it
+    bool asleep = false;  // mirrors Bullet's state for bodies moved by code
     bool wasAwake = false;
 
     Vec3 scale{1.0f};   // world scale the shape was built for
@@ -43,6 +51,10 @@ struct PhysicsBody {
     Vec3 worldPosition{0.0f};
     Quat worldRotation = IDENTITY_ROTATION;
     Vec3 stepPosition{0.0f};
+    // What the world pose of a body moved by code was made from, to skip unchanged ones.
+    BodyPose sourceLocal;
+    BodyPose sourceParent;
+    bool sourceValid = false;
     // Local pose last written back (dynamic), to tell when code moved the object.
     Vec3 localPosition{0.0f};
     Quat localRotation = IDENTITY_ROTATION;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>  // for std::memcmp
 #include <utility>
 #include <vector>
 
@@ -40,15 +41,14 @@ btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject
     return a->getRestitution() * b->getRestitution();
 }
 
-struct Pose {
-    Vec3 position{0.0f};
-    Quat rotation = IDENTITY_ROTATION;
-    Vec3 scale{1.0f};
-};
+using Pose = BodyPose;
+const Pose IDENTITY_POSE{};
+
+bool SamePose(const Pose& a, const Pose& b) { return std::memcmp(&a, &b, sizeof(Pose)) == 0; }
 
 Pose LocalPose(const Transform& t) { return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()}; }
 
-Pose Compose(const Pose& parent, const Transform& t) {
+inline Pose Compose(const Pose& parent, const Transform& t) {
     return {parent.position + parent.rotation * (parent.scale * t.LocalPosition()),
             parent.rotation * t.LocalRotation(), parent.scale * t.LocalScale()};
 }
@@ -66,9 +66,12 @@ public:
         if (parent != parent_) {
             parent_ = parent;
             pose_ = WorldPoseOf(*parent);
+            inverseRotation_ = glm::inverse(pose_.rotation);
         }
         return &pose_;
     }
+    // Of the parent last asked for.
+    const Quat& InverseRotation() const { return inverseRotation_; }
     Pose PoseOf(const Transform& t) {
         const Pose* parent = Of(t.Parent());
         return parent ? Compose(*parent, t) : LocalPose(t);
@@ -77,6 +80,7 @@ public:
 private:
     const Transform* parent_ = nullptr;
     Pose pose_;
+    Quat inverseRotation_ = IDENTITY_ROTATION;
 };
 
 // Open-addressing set of pair keys; cleared by undoing its own inserts, so a large table
@@ -233,10 +237,12 @@ struct PhysicsWorld::Impl {
     void ApplySettings(PhysicsBody& record);
     void AddToWorld(PhysicsBody& record);
     void Refilter(PhysicsBody& record);
+    void Wake(PhysicsBody& record);
     void Rescale(PhysicsBody& record, const Vec3& scale);
     void SetBodyPose(PhysicsBody& record, const Pose& pose, bool resetInterpolation);
     void Sync(bool beforeStep, float seconds);
     void SyncDynamic(PhysicsBody& record, ParentPoses& parents, bool beforeStep);
+    void SetAwake(PhysicsBody& record);
     void WriteBack();
     void GatherEvents();
     void DispatchEvents();
@@ -281,9 +287,11 @@ void PhysicsWorld::Impl::ApplyDef() {
             ApplySettings(*record);
         } else if (record->kind == PhysicsBody::Kind::KINEMATIC) {
             const bool pinned = record->body->getActivationState() == DISABLE_DEACTIVATION;
-            if (pinned == def.kinematicBodiesSleep) {
-                record->body->forceActivationState(def.kinematicBodiesSleep ? ACTIVE_TAG
-                                                                            : DISABLE_DEACTIVATION);
+            if (pinned && def.kinematicBodiesSleep) {
+                record->body->forceActivationState(ACTIVE_TAG);
+                record->wake = true;
+            } else if (!pinned && !def.kinematicBodiesSleep) {
+                record->body->forceActivationState(DISABLE_DEACTIVATION);
             }
         }
     }
@@ -297,6 +305,7 @@ void PhysicsWorld::Impl::SetBodyPose(PhysicsBody& record, const Pose& pose,
     if (resetInterpolation) record.body->setInterpolationWorldTransform(transform);
     record.worldPosition = pose.position;
     record.worldRotation = pose.rotation;
+    record.sourceValid = false;
 }
 
 void PhysicsWorld::Impl::Add(Collider& collider) {
@@ -318,6 +327,7 @@ void PhysicsWorld::Impl::Add(Collider& collider) {
     record.body = std::make_unique<btRigidBody>(info);
     record.body->setUserPointer(&record);
     record.body->setUserIndex(OUR_OBJECT);
+    record.body->setUserIndex2(static_cast<int>(record.id));
     SetBodyPose(record, pose, true);
     record.stepPosition = pose.position;
 
@@ -393,8 +403,10 @@ void PhysicsWorld::Impl::ApplyKind(PhysicsBody& record) {
         }
     } else {
         body.setMassProps(0.0f, btVector3(0, 0, 0));
-        flags |= kind == Kind::KINEMATIC ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                         : btCollisionObject::CF_STATIC_OBJECT;
+        // Kinematic bodies keep the static flag too: Bullet then leaves them out of its
+        // per-body loops for moving bodies, and we decide when they sleep.
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        if (kind == Kind::KINEMATIC) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.setLinearFactor(btVector3(1, 1, 1));
@@ -410,13 +422,13 @@ void PhysicsWorld::Impl::ApplyKind(PhysicsBody& record) {
     body.setRestitution(record.collider->bounciness);
     body.clearForces();
     AddToWorld(record);
-    if (kind == Kind::STATIC) {
-        record.wakeStatic = true;
+    if (kind == Kind::DYNAMIC) {
+        body.forceActivationState(ACTIVE_TAG);
+        body.activate(true);
     } else if (kind == Kind::KINEMATIC && !def.kinematicBodiesSleep) {
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        body.forceActivationState(ACTIVE_TAG);
-        body.activate(true);
+        record.wake = true;
     }
 }
 
@@ -479,23 +491,23 @@ void PhysicsWorld::Impl::Rescale(PhysicsBody& record, const Vec3& scale) {
     record.scale = scale;
     record.offset = record.collider->center * scale;
     if (record.kind == PhysicsBody::Kind::DYNAMIC && record.rigidBody) ApplySettings(record);
-    if (record.kind == PhysicsBody::Kind::STATIC) {
-        record.wakeStatic = true;
-    } else {
-        record.body->activate(true);
-    }
+    Wake(record);
 }
 
 void PhysicsWorld::Impl::Refilter(PhysicsBody& record) {
     const int state = record.body->getActivationState();
     world.removeRigidBody(record.body.get());
     AddToWorld(record);
-    // Wake it so that its new pairs get contacts at the next step.
-    if (record.kind == PhysicsBody::Kind::STATIC) {
-        record.body->forceActivationState(state);
-        record.wakeStatic = true;
-    } else {
+    // Woken, so that its new pairs get contacts at the next step.
+    if (record.kind != PhysicsBody::Kind::DYNAMIC) record.body->forceActivationState(state);
+    Wake(record);
+}
+
+void PhysicsWorld::Impl::Wake(PhysicsBody& record) {
+    if (record.kind == PhysicsBody::Kind::DYNAMIC) {
         record.body->activate(true);
+    } else {
+        record.wake = true;
     }
 }
 
@@ -520,37 +532,52 @@ void PhysicsWorld::Impl::Sync(bool beforeStep, float seconds) {
             SyncDynamic(record, parents, beforeStep);
             continue;
         }
-        const Pose pose = parents.PoseOf(*record.transform);
-        bool moved = false;
-        if (pose.scale != record.scale) {
-            Rescale(record, pose.scale);
-            moved = true;
-        }
-        if (moved || pose.position != record.worldPosition ||
-            pose.rotation != record.worldRotation) {
-            SetBodyPose(record, pose, false);
-            if (record.kind == Kind::KINEMATIC) {
-                record.body->activate(true);
-            } else {
-                record.wakeStatic = true;
+        const Transform& t = *record.transform;
+        const Pose* parent = parents.Of(t.Parent());
+        const Pose local = LocalPose(t);
+        const Pose& parentPose = parent ? *parent : IDENTITY_POSE;
+        if (!record.sourceValid || !SamePose(local, record.sourceLocal) ||
+            !SamePose(parentPose, record.sourceParent)) {
+            const Pose pose = parent ? Compose(*parent, t) : local;
+            bool moved = false;
+            if (pose.scale != record.scale) {
+                Rescale(record, pose.scale);
+                moved = true;
             }
-            if (!beforeStep) world.updateSingleAabb(record.body.get());
+            if (moved || pose.position != record.worldPosition ||
+                pose.rotation != record.worldRotation) {
+                SetBodyPose(record, pose, false);
+                record.wake = true;
+                if (!beforeStep) world.updateSingleAabb(record.body.get());
+            }
+            record.sourceLocal = local;
+            record.sourceParent = parentPose;
+            record.sourceValid = true;
         }
         if (beforeStep) {
             record.previousVelocity = record.velocity;
-            record.velocity = (pose.position - record.stepPosition) * perSecond;
-            record.stepPosition = pose.position;
-            if (record.kind == Kind::STATIC) {
-                // Bullet never looks at pairs of two sleeping objects; a fixed collider is
-                // awake for the one step after it moved, and asleep otherwise.
-                if (record.wakeStatic) {
-                    record.body->forceActivationState(ACTIVE_TAG);
-                    record.wakeStatic = false;
-                } else if (record.body->isActive()) {
-                    record.body->forceActivationState(ISLAND_SLEEPING);
-                }
-            }
+            record.velocity = (record.worldPosition - record.stepPosition) * perSecond;
+            record.stepPosition = record.worldPosition;
+            if (record.wake || !record.asleep) SetAwake(record);
         }
+    }
+}
+
+// Bullet never looks at a pair of two sleeping objects, so an object moved by code is awake
+// for the one step after it moved and asleep otherwise. Asleep it costs nothing; its
+// velocity is zeroed, as it stood still for a whole step.
+void PhysicsWorld::Impl::SetAwake(PhysicsBody& record) {
+    btRigidBody& body = *record.body;
+    if (body.getActivationState() == DISABLE_DEACTIVATION) return;
+    if (record.wake) {
+        body.forceActivationState(ACTIVE_TAG);
+        record.wake = false;
+        record.asleep = false;
+    } else {
+        body.forceActivationState(ISLAND_SLEEPING);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        record.asleep = true;
     }
 }
 
@@ -588,7 +615,7 @@ void PhysicsWorld::Impl::WriteBack() {
         const Vec3 position = FromBullet(x.getOrigin()) - rotation * record.offset;
         Transform& t = *record.transform;
         if (const Pose* parent = parents.Of(t.Parent())) {
-            const Quat inverse = glm::inverse(parent->rotation);
+            const Quat& inverse = parents.InverseRotation();
             const Vec3 s = parent->scale;
             const Vec3 local = inverse * (position - parent->position);
             t.SetLocalPosition(Vec3(s.x != 0.0f ? local.x / s.x : local.x,
@@ -614,10 +641,13 @@ void PhysicsWorld::Impl::GatherEvents() {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
         const int points = manifold->getNumContacts();
         if (points == 0) continue;
-        PhysicsBody* a = RecordOf(manifold->getBody0());
-        PhysicsBody* b = RecordOf(manifold->getBody1());
-        if (!a || !b) continue;
-        const std::uint64_t key = PairKey(a->id, b->id);
+        const btCollisionObject* objectA = manifold->getBody0();
+        const btCollisionObject* objectB = manifold->getBody1();
+        if (objectA->getUserIndex() != OUR_OBJECT || objectB->getUserIndex() != OUR_OBJECT) {
+            continue;
+        }
+        const std::uint64_t key = PairKey(static_cast<std::uint32_t>(objectA->getUserIndex2()),
+                                          static_cast<std::uint32_t>(objectB->getUserIndex2()));
         const bool wasTouching = touching.Contains(key);
         if (!wasTouching) {
             bool overlapping = false;
@@ -627,6 +657,8 @@ void PhysicsWorld::Impl::GatherEvents() {
             if (!overlapping) continue;
         }
         if (!wasTouching && !touchingNext.Contains(key)) {
+            const PhysicsBody* a = RecordOf(objectA);
+            const PhysicsBody* b = RecordOf(objectB);
             PendingEvent& event = events.emplace_back();
             event.a = a->collider;
             event.b = b->collider;

@@ -45,6 +45,8 @@ const CameraCase CAMERA_CASES[] = {
     {"orthographic tilted", Camera::Projection::ORTHOGRAPHIC, {1, 5, -3}, {30, 10, 0}, 60, 7.5f},
 };
 
+void PrintTo(const CameraCase& c, std::ostream* out) { *out << c.name; }
+
 // Screen pixels (origin bottom-left) and depth along the camera's forward axis.
 const Vec3 SCREEN_POINTS[] = {
     {270, 480, 10}, {0, 0, 1}, {540, 960, 25}, {100, 800, 0.5f}, {539, 1, 100}, {12.5f, 700, 3},
