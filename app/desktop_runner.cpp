@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "app/game_scenes.h"
 #include "app/headless_runner.h"
@@ -20,6 +21,10 @@ namespace {
 // A frame longer than this is a stall (a dragged window, a breakpoint): the game takes it as
 // this long rather than jump.
 constexpr float LONGEST_FRAME_SECONDS = 0.1f;
+// The launcher stands still between touches; it redraws at this pace once a second has
+// passed without input, which spares the machine (software GL draws on every core).
+constexpr auto IDLE_MENU_FRAME = std::chrono::milliseconds(50);
+constexpr auto IDLE_AFTER = std::chrono::seconds(1);
 
 int Fail(const std::string& message) {
     std::cerr << "arcade-four: " << message << "\n";
@@ -43,8 +48,10 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
     bool soundPaused = false;
     double runSeconds = 0.0;
     auto last = std::chrono::steady_clock::now();
+    auto lastInput = last;
     while (!window.QuitRequested() && !platform.QuitRequested()) {
         for (const engine::PointerEvent& event : window.PollEvents()) {
+            lastInput = std::chrono::steady_clock::now();
             if (!engine::gl::HandleAdOverlayPointer(ads, event, engine::Screen::width,
                                                     engine::Screen::height)) {
                 engine.QueuePointerEvent(event);
@@ -80,6 +87,10 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
         renderer.Render(engine);
         if (ads.IsShowing()) renderer.DrawAdOverlay(ads);
         window.Present();
+        if (engine.ActiveSceneName() == LAUNCHER_SCENE && !ads.IsShowing() &&
+            std::chrono::steady_clock::now() - lastInput > IDLE_AFTER) {
+            std::this_thread::sleep_until(now + IDLE_MENU_FRAME);
+        }
     }
 }
 
