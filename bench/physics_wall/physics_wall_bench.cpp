@@ -9,7 +9,6 @@
 // through their transforms. Our engine wakes only what moved, so its unmoved kinematic wall
 // sleeps; the "awake" variant keeps ours from sleeping, to show the pure per-step overhead.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>

@@ -3,9 +3,10 @@
 // collider is that body's shape; without one it is a fixed collider that follows its
 // transform, moved by code, and still raises contact and trigger events.
 //
-// Changes to the shape fields or isTrigger after the collider has joined the world take
-// effect after Refresh(). Only the first collider of an object with a RigidBody belongs to the
-// body; further colliders on that object follow its transform as fixed colliders.
+// Changes to the shape fields, isTrigger, friction or bounciness after the collider has
+// joined the world take effect after Refresh(). Only the first collider of an object with a
+// RigidBody belongs to the body; further colliders on that object follow its transform as
+// fixed colliders. Colliders of objects kept across scene loads join the next scene's world.
 #pragma once
 
 #include "engine/core/component.h"

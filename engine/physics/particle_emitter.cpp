@@ -35,33 +35,34 @@ Vec3 RandomInCone(const Vec3& axisIn, float coneDegrees) {
 
 Vec3 WorldGravity() {
     if (Engine* engine = Engine::CurrentOrNull()) {
-        if (auto* world = engine->ActiveScene().FindSystem<PhysicsWorld>()) return world->Def().gravity;
+        if (auto* world = engine->ActiveScene().FindSystem<PhysicsWorld>())
+            return world->Def().gravity;
     }
     return DefaultPhysicsWorldDef().gravity;
 }
 }  // namespace
 
 void ParticleEmitter::Play() {
-    if (playing_) return;
-    playing_ = true;
-    playbackTime_ = 0.0f;
-    emitDebt_ = 0.0f;
+    if (live_.playing) return;
+    live_.playing = true;
+    live_.playbackTime = 0.0f;
+    live_.emitDebt = 0.0f;
 }
 
 void ParticleEmitter::Stop(bool clear) {
-    playing_ = false;
+    live_.playing = false;
     if (clear) Clear();
 }
 
 void ParticleEmitter::Clear() {
-    simPositions_.clear();
-    velocities_.clear();
-    startSizes_.clear();
-    data_.positions.clear();
-    data_.colors.clear();
-    data_.sizes.clear();
-    data_.ages.clear();
-    data_.lifetimes.clear();
+    live_.simPositions.clear();
+    live_.velocities.clear();
+    live_.startSizes.clear();
+    live_.data.positions.clear();
+    live_.data.colors.clear();
+    live_.data.sizes.clear();
+    live_.data.ages.clear();
+    live_.data.lifetimes.clear();
 }
 
 void ParticleEmitter::Emit(int count) {
@@ -85,18 +86,18 @@ void ParticleEmitter::EmitOne(const Mat4& localToWorld, const Quat& worldRotatio
     }
     const Vec3 world = Vec3(localToWorld * Vec4(offset, 1.0f));
     if (simulationSpace == Space::LOCAL) {
-        simPositions_.push_back(offset);
-        velocities_.push_back(heading * speed);
+        live_.simPositions.push_back(offset);
+        live_.velocities.push_back(heading * speed);
     } else {
-        simPositions_.push_back(world);
-        velocities_.push_back(worldRotation * heading * speed);
+        live_.simPositions.push_back(world);
+        live_.velocities.push_back(worldRotation * heading * speed);
     }
-    startSizes_.push_back(size);
-    data_.positions.push_back(world);
-    data_.colors.push_back(startColor);
-    data_.sizes.push_back(size);
-    data_.ages.push_back(0.0f);
-    data_.lifetimes.push_back(lifetime);
+    live_.startSizes.push_back(size);
+    live_.data.positions.push_back(world);
+    live_.data.colors.push_back(startColor);
+    live_.data.sizes.push_back(size);
+    live_.data.ages.push_back(0.0f);
+    live_.data.lifetimes.push_back(lifetime);
 }
 
 void ParticleEmitter::EmitFor(float fromTime, float toTime, const Mat4& localToWorld,
@@ -106,10 +107,10 @@ void ParticleEmitter::EmitFor(float fromTime, float toTime, const Mat4& localToW
             for (int i = 0; i < burst.count; ++i) EmitOne(localToWorld, rotation);
         }
     }
-    emitDebt_ += std::max(rate, 0.0f) * (toTime - fromTime);
+    live_.emitDebt += std::max(rate, 0.0f) * (toTime - fromTime);
     // 50 per second over 0.02 s comes out a hair under 1 in floats; it must still make one.
-    const int due = static_cast<int>(emitDebt_ + 1e-4f);
-    emitDebt_ -= static_cast<float>(due);
+    const int due = static_cast<int>(live_.emitDebt + 1e-4f);
+    live_.emitDebt -= static_cast<float>(due);
     for (int i = 0; i < due; ++i) EmitOne(localToWorld, rotation);
 }
 
@@ -118,27 +119,27 @@ void ParticleEmitter::RemoveAt(std::size_t index) {
         list[index] = list.back();
         list.pop_back();
     };
-    drop(simPositions_);
-    drop(velocities_);
-    drop(startSizes_);
-    drop(data_.positions);
-    drop(data_.colors);
-    drop(data_.sizes);
-    drop(data_.ages);
-    drop(data_.lifetimes);
+    drop(live_.simPositions);
+    drop(live_.velocities);
+    drop(live_.startSizes);
+    drop(live_.data.positions);
+    drop(live_.data.colors);
+    drop(live_.data.sizes);
+    drop(live_.data.ages);
+    drop(live_.data.lifetimes);
 }
 
 void ParticleEmitter::Simulate(float seconds) {
     if (seconds <= 0.0f || !HasObject()) return;
-    hits_.clear();
-    hitColliders_.clear();
+    live_.hits.clear();
+    live_.hitColliders.clear();
     const Transform& t = GetTransform();
     const Mat4 localToWorld = t.LocalToWorldMatrix();
     const Quat rotation = t.Rotation();
 
-    if (playing_) {
+    if (live_.playing) {
         const float cycle = std::max(duration, 1e-3f);
-        float from = playbackTime_;
+        float from = live_.playbackTime;
         float to = from + seconds;
         if (loop) {
             while (to >= cycle) {
@@ -147,11 +148,11 @@ void ParticleEmitter::Simulate(float seconds) {
                 to -= cycle;
             }
             EmitFor(from, to, localToWorld, rotation);
-            playbackTime_ = to;
+            live_.playbackTime = to;
         } else {
             EmitFor(from, std::min(to, cycle), localToWorld, rotation);
-            playbackTime_ = std::min(to, cycle);
-            if (to >= cycle) playing_ = false;
+            live_.playbackTime = std::min(to, cycle);
+            if (to >= cycle) live_.playing = false;
         }
     }
 
@@ -163,25 +164,27 @@ void ParticleEmitter::Simulate(float seconds) {
         collision ? &Engine::Current().ActiveScene().GetSystem<PhysicsWorld>() : nullptr;
     const Mat4 worldToLocal = local && world ? glm::inverse(localToWorld) : Mat4(1.0f);
 
-    for (std::size_t i = 0; i < simPositions_.size();) {
-        data_.ages[i] += seconds;
-        if (data_.ages[i] >= data_.lifetimes[i]) {
+    for (std::size_t i = 0; i < live_.simPositions.size();) {
+        live_.data.ages[i] += seconds;
+        if (live_.data.ages[i] >= live_.data.lifetimes[i]) {
             RemoveAt(i);
             continue;
         }
-        Vec3& velocity = velocities_[i];
+        Vec3& velocity = live_.velocities[i];
         velocity += simGravity * seconds;
-        Vec3 next = simPositions_[i] + velocity * seconds;
+        Vec3 next = live_.simPositions[i] + velocity * seconds;
         if (world) {
-            const Vec3 from = local ? Vec3(localToWorld * Vec4(simPositions_[i], 1.0f)) : simPositions_[i];
+            const Vec3 from = local ? Vec3(localToWorld * Vec4(live_.simPositions[i], 1.0f))
+                                    : live_.simPositions[i];
             const Vec3 to = local ? Vec3(localToWorld * Vec4(next, 1.0f)) : next;
             const Vec3 path = to - from;
             const float length = glm::length(path);
             RaycastHit hit;
             if (length > 0.0f && world->RayCast(from, path, length, collisionMask, false, hit)) {
                 const Vec3 worldVelocity = local ? rotation * velocity : velocity;
-                hits_.push_back({hit.collider, hit.Object(), hit.point, hit.normal, worldVelocity});
-                hitColliders_.emplace_back(hit.collider);
+                live_.hits.push_back(
+                    {hit.collider, hit.Object(), hit.point, hit.normal, worldVelocity});
+                live_.hitColliders.emplace_back(hit.collider);
                 if (bounce <= 0.0f) {
                     RemoveAt(i);
                     continue;
@@ -192,23 +195,23 @@ void ParticleEmitter::Simulate(float seconds) {
                 next = local ? Vec3(worldToLocal * Vec4(rest, 1.0f)) : rest;
             }
         }
-        simPositions_[i] = next;
-        data_.positions[i] = local ? Vec3(localToWorld * Vec4(next, 1.0f)) : next;
-        const float life = data_.ages[i] / data_.lifetimes[i];
-        data_.colors[i] = glm::mix(startColor, endColor, life);
-        data_.sizes[i] = startSizes_[i] * glm::mix(1.0f, endSizeFactor, life);
+        live_.simPositions[i] = next;
+        live_.data.positions[i] = local ? Vec3(localToWorld * Vec4(next, 1.0f)) : next;
+        const float life = live_.data.ages[i] / live_.data.lifetimes[i];
+        live_.data.colors[i] = glm::mix(startColor, endColor, life);
+        live_.data.sizes[i] = live_.startSizes[i] * glm::mix(1.0f, endSizeFactor, life);
         ++i;
     }
     SendHits();
 }
 
 void ParticleEmitter::SendHits() {
-    for (std::size_t i = 0; i < hits_.size(); ++i) {
-        Collider* collider = hitColliders_[i].Get();
+    for (std::size_t i = 0; i < live_.hits.size(); ++i) {
+        Collider* collider = live_.hitColliders[i].Get();
         if (!collider || !collider->HasObject()) continue;
         SceneObject& target = collider->Object();
         bool sent = false;
-        for (std::size_t j = 0; j < i && !sent; ++j) sent = hits_[j].object == &target;
+        for (std::size_t j = 0; j < i && !sent; ++j) sent = live_.hits[j].object == &target;
         if (sent || !target.ActiveInHierarchy()) continue;
         const auto& components = target.Components();
         for (std::size_t k = 0; k < components.size(); ++k) {
@@ -220,7 +223,7 @@ void ParticleEmitter::SendHits() {
 
 std::vector<ParticleEmitter::ParticleHit> ParticleEmitter::HitsOn(const SceneObject& object) const {
     std::vector<ParticleHit> found;
-    for (const ParticleHit& hit : hits_) {
+    for (const ParticleHit& hit : live_.hits) {
         if (hit.object == &object) found.push_back(hit);
     }
     return found;
@@ -229,7 +232,7 @@ std::vector<ParticleEmitter::ParticleHit> ParticleEmitter::HitsOn(const SceneObj
 int ParticleEmitter::CountParticlesNear(const Vec3& point, float radius) const {
     const float r2 = radius * radius;
     int count = 0;
-    for (const Vec3& p : data_.positions) {
+    for (const Vec3& p : live_.data.positions) {
         const Vec3 d = p - point;
         if (glm::dot(d, d) <= r2) ++count;
     }
@@ -239,8 +242,8 @@ int ParticleEmitter::CountParticlesNear(const Vec3& point, float radius) const {
 int ParticleEmitter::RemoveParticlesNear(const Vec3& point, float radius, int maxCount) {
     const float r2 = radius * radius;
     int removed = 0;
-    for (std::size_t i = 0; i < data_.positions.size() && removed < maxCount;) {
-        const Vec3 d = data_.positions[i] - point;
+    for (std::size_t i = 0; i < live_.data.positions.size() && removed < maxCount;) {
+        const Vec3 d = live_.data.positions[i] - point;
         if (glm::dot(d, d) <= r2) {
             RemoveAt(i);
             ++removed;

@@ -53,7 +53,7 @@ public:
     float duration = 5.0f;  // one cycle; without loop the emitter stops emitting after it
     bool loop = true;
     bool playOnAwake = true;
-    float rate = 10.0f;     // particles per second while playing
+    float rate = 10.0f;  // particles per second while playing
     std::vector<Burst> bursts;
     int maxParticles = 1000;
 
@@ -90,24 +90,24 @@ public:
     // Stops emitting; live particles live on unless `clear`.
     void Stop(bool clear = false);
     void Clear();
-    bool IsPlaying() const { return playing_; }
+    bool IsPlaying() const { return live_.playing; }
     // Playing or still showing particles.
-    bool IsAlive() const { return playing_ || !data_.positions.empty(); }
-    float PlaybackTime() const { return playbackTime_; }
+    bool IsAlive() const { return live_.playing || !live_.data.positions.empty(); }
+    float PlaybackTime() const { return live_.playbackTime; }
 
     // Emits `count` particles now, playing or not (up to maxParticles).
     void Emit(int count);
     // Advances by `seconds`; OnFrame calls it with the frame's game time.
     void Simulate(float seconds);
 
-    const ParticleData& Particles() const { return data_; }
-    int ParticleCount() const { return static_cast<int>(data_.positions.size()); }
+    const ParticleData& Particles() const { return live_.data; }
+    int ParticleCount() const { return static_cast<int>(live_.data.positions.size()); }
     // Live particles within `radius` of a world point.
     int CountParticlesNear(const Vec3& point, float radius) const;
     // Removes up to maxCount of them, in the order they are stored; returns how many.
     int RemoveParticlesNear(const Vec3& point, float radius, int maxCount = INT_MAX);
     // Hits of the last simulation step, and those on one object.
-    const std::vector<ParticleHit>& Hits() const { return hits_; }
+    const std::vector<ParticleHit>& Hits() const { return live_.hits; }
     std::vector<ParticleHit> HitsOn(const SceneObject& object) const;
 
     void OnActivate() override;
@@ -120,16 +120,23 @@ private:
     void RemoveAt(std::size_t index);
     void SendHits();
 
-    bool playing_ = false;
-    float playbackTime_ = 0.0f;
-    float emitDebt_ = 0.0f;
-    // In simulation space (local or world).
-    std::vector<Vec3> simPositions_;
-    std::vector<Vec3> velocities_;
-    std::vector<float> startSizes_;
-    ParticleData data_;
-    std::vector<ParticleHit> hits_;
-    std::vector<Ref<Collider>> hitColliders_;
+    // What a copy made by Instantiate starts without: it has its own particles.
+    struct Live {
+        Live() = default;
+        Live(const Live&) {}
+        Live& operator=(const Live&) { return *this; }
+        bool playing = false;
+        float playbackTime = 0.0f;
+        float emitDebt = 0.0f;
+        // In simulation space (local or world).
+        std::vector<Vec3> simPositions;
+        std::vector<Vec3> velocities;
+        std::vector<float> startSizes;
+        ParticleData data;
+        std::vector<ParticleHit> hits;
+        std::vector<Ref<Collider>> hitColliders;
+    };
+    Live live_;
 };
 
 }  // namespace engine

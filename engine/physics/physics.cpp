@@ -38,8 +38,8 @@ bool Physics::RayCast(const Vec3& origin, const Vec3& direction, float maxDistan
         origin, direction, maxDistance, layerMask, queriesHitTriggers, hit);
 }
 
-bool Physics::RayCast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
-                      float maxDistance, std::uint32_t layerMask) {
+bool Physics::RayCast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                      std::uint32_t layerMask) {
     return RayCast(origin, direction, maxDistance, layerMask, hit);
 }
 

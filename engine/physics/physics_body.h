@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/core/math.h"
 
@@ -24,43 +25,46 @@ struct BodyPose {
     Vec3 scale{1.0f};
 };
 
+// Records live in chunks, each holding its Bullet body, so the per-step walks over them (ours
+// and Bullet's) read memory in order. Fields used every step come first.
 struct PhysicsBody {
     // STATIC: a collider without a body, moved by code. KINEMATIC: moved by code, pushes
     // dynamic bodies. DYNAMIC: moved by the simulation.
     enum class Kind { STATIC, KINEMATIC, DYNAMIC };
 
-    PhysicsWorld* world = nullptr;
-    Collider* collider = nullptr;
-    RigidBody* rigidBody = nullptr;
     SceneObject* object = nullptr;
     Transform* transform = nullptr;
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btRigidBody> body;
+    btRigidBody* body = nullptr;  // in bodyStorage below
     Kind kind = Kind::STATIC;
-    std::uint32_t id = 0;     // unique for the world's life, unlike addresses
-    std::size_t index = 0;    // in the world's list
     int layer = 0;
     bool inWorld = false;
     bool wake = false;    // moved by code: awake for the next step, asleep after it
     bool asleep = false;  // mirrors Bullet's state for bodies moved by code
+    bool sourceValid = false;
     bool wasAwake = false;
-
-    Vec3 scale{1.0f};   // world scale the shape was built for
-    Vec3 offset{0.0f};  // collider centre times scale, in the object's frame
+    // What the world pose of a body moved by code was made from, to skip unchanged ones.
+    BodyPose sourceLocal;
+    BodyPose sourceParent;
     // Object pose last handed to Bullet (moved by code), and its position at the last step.
     Vec3 worldPosition{0.0f};
     Quat worldRotation = IDENTITY_ROTATION;
     Vec3 stepPosition{0.0f};
-    // What the world pose of a body moved by code was made from, to skip unchanged ones.
-    BodyPose sourceLocal;
-    BodyPose sourceParent;
-    bool sourceValid = false;
-    // Local pose last written back (dynamic), to tell when code moved the object.
-    Vec3 localPosition{0.0f};
-    Quat localRotation = IDENTITY_ROTATION;
     // Velocity before this step and before the one before it, for contact events.
     Vec3 velocity{0.0f};
     Vec3 previousVelocity{0.0f};
+    // Local pose last written back (dynamic), to tell when code moved the object.
+    Vec3 localPosition{0.0f};
+    Quat localRotation = IDENTITY_ROTATION;
+    Vec3 scale{1.0f};   // world scale the shape was built for
+    Vec3 offset{0.0f};  // collider centre times scale, in the object's frame
+
+    PhysicsWorld* world = nullptr;
+    Collider* collider = nullptr;
+    RigidBody* rigidBody = nullptr;
+    std::uint32_t id = 0;   // unique for the world's life, unlike addresses
+    std::size_t index = 0;  // in the world's list
+    std::unique_ptr<btCollisionShape> shape;
+    std::optional<btRigidBody> bodyStorage;
 };
 
 inline btVector3 ToBullet(const Vec3& v) { return btVector3(v.x, v.y, v.z); }

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>  // for std::memcmp
+#include <new>      // for placement new
 #include <utility>
 #include <vector>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/engine.h"
 #include "engine/core/object_ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -46,7 +48,9 @@ const Pose IDENTITY_POSE{};
 
 bool SamePose(const Pose& a, const Pose& b) { return std::memcmp(&a, &b, sizeof(Pose)) == 0; }
 
-Pose LocalPose(const Transform& t) { return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()}; }
+Pose LocalPose(const Transform& t) {
+    return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+}
 
 inline Pose Compose(const Pose& parent, const Transform& t) {
     return {parent.position + parent.rotation * (parent.scale * t.LocalPosition()),
@@ -123,6 +127,30 @@ private:
     std::vector<std::uint64_t> slots_;
     std::vector<std::size_t> used_;
     std::size_t mask_ = 0;
+};
+
+// Chunks of records that never move once made; freed records are reused.
+class BodyPool {
+public:
+    PhysicsBody& Allocate() {
+        if (free_.empty()) {
+            chunks_.push_back(std::make_unique<PhysicsBody[]>(CHUNK));
+            for (std::size_t i = CHUNK; i-- > 0;) free_.push_back(&chunks_.back()[i]);
+        }
+        PhysicsBody* record = free_.back();
+        free_.pop_back();
+        return *record;
+    }
+    void Release(PhysicsBody& record) {
+        record.~PhysicsBody();
+        new (&record) PhysicsBody();
+        free_.push_back(&record);
+    }
+
+private:
+    static constexpr std::size_t CHUNK = 64;
+    std::vector<std::unique_ptr<PhysicsBody[]>> chunks_;
+    std::vector<PhysicsBody*> free_;
 };
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
@@ -223,7 +251,7 @@ struct PhysicsWorld::Impl {
     }
     ~Impl() {
         for (auto& record : bodies) {
-            if (record->inWorld) world.removeRigidBody(record->body.get());
+            if (record->inWorld) world.removeRigidBody(record->body);
             record->collider->link_.body = nullptr;
             if (record->rigidBody) record->rigidBody->link_.body = nullptr;
         }
@@ -255,13 +283,14 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     PhysicsWorldDef def = DefaultPhysicsWorldDef();
+    BodyPool pool;  // declared before the Bullet world, so that it goes after it
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-    std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    std::vector<PhysicsBody*> bodies;
     std::uint32_t nextId = 1;
     std::uint32_t matrixVersion = Physics::LayerMatrixVersion();
     std::int64_t steps = 0;
@@ -309,8 +338,7 @@ void PhysicsWorld::Impl::SetBodyPose(PhysicsBody& record, const Pose& pose,
 }
 
 void PhysicsWorld::Impl::Add(Collider& collider) {
-    auto owned = std::make_unique<PhysicsBody>();
-    PhysicsBody& record = *owned;
+    PhysicsBody& record = pool.Allocate();
     record.world = &owner;
     record.collider = &collider;
     record.object = &collider.Object();
@@ -324,7 +352,7 @@ void PhysicsWorld::Impl::Add(Collider& collider) {
     record.offset = collider.center * pose.scale;
     record.shape = MakeShape(collider, pose.scale, def.boxMargin);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, record.shape.get());
-    record.body = std::make_unique<btRigidBody>(info);
+    record.body = &record.bodyStorage.emplace(info);
     record.body->setUserPointer(&record);
     record.body->setUserIndex(OUR_OBJECT);
     record.body->setUserIndex2(static_cast<int>(record.id));
@@ -339,12 +367,12 @@ void PhysicsWorld::Impl::Add(Collider& collider) {
             break;
         }
     }
-    bodies.push_back(std::move(owned));
+    bodies.push_back(&record);
     ApplyKind(record);
 }
 
 void PhysicsWorld::Impl::Remove(PhysicsBody& record) {
-    if (record.inWorld) world.removeRigidBody(record.body.get());
+    if (record.inWorld) world.removeRigidBody(record.body);
     record.collider->link_.body = nullptr;
     RigidBody* rb = record.rigidBody;
     if (rb) rb->link_.body = nullptr;
@@ -354,6 +382,7 @@ void PhysicsWorld::Impl::Remove(PhysicsBody& record) {
         bodies[index]->index = index;
     }
     bodies.pop_back();
+    pool.Release(record);
     // The body may move on to another collider of its object.
     if (rb && rb->IsActiveAndEnabled()) owner.AttachRigidBody(*rb);
 }
@@ -364,7 +393,7 @@ void PhysicsWorld::Impl::AddToWorld(PhysicsBody& record) {
     record.layer = record.object->Layer();
     const int group = static_cast<int>(1u << (static_cast<unsigned>(record.layer) & 31u));
     const int mask = static_cast<int>(Physics::CollisionMask(record.layer));
-    world.addRigidBody(record.body.get(), group, mask);
+    world.addRigidBody(record.body, group, mask);
     record.inWorld = true;
     if (record.kind == PhysicsBody::Kind::DYNAMIC && record.rigidBody &&
         !record.rigidBody->UseGravity()) {
@@ -374,7 +403,7 @@ void PhysicsWorld::Impl::AddToWorld(PhysicsBody& record) {
 
 void PhysicsWorld::Impl::ApplyKind(PhysicsBody& record) {
     using Kind = PhysicsBody::Kind;
-    const Kind kind = !record.rigidBody             ? Kind::STATIC
+    const Kind kind = !record.rigidBody                 ? Kind::STATIC
                       : record.rigidBody->IsKinematic() ? Kind::KINEMATIC
                                                         : Kind::DYNAMIC;
     const Kind old = record.kind;
@@ -390,9 +419,9 @@ void PhysicsWorld::Impl::ApplyKind(PhysicsBody& record) {
     record.localPosition = record.transform->LocalPosition();
     record.localRotation = record.transform->LocalRotation();
 
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                             btCollisionObject::CF_KINEMATIC_OBJECT |
-                                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (record.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     record.kind = kind;
     if (kind == Kind::DYNAMIC) {
@@ -442,8 +471,9 @@ void PhysicsWorld::Impl::ApplySettings(PhysicsBody& record) {
     body.updateInertiaTensor();
 
     const float step = Time::fixedDeltaTime;
-    body.setDamping(DragToDamping(rb.drag_ >= 0.0f ? rb.drag_ : def.drag, step),
-                    DragToDamping(rb.angularDrag_ >= 0.0f ? rb.angularDrag_ : def.angularDrag, step));
+    body.setDamping(
+        DragToDamping(rb.drag_ >= 0.0f ? rb.drag_ : def.drag, step),
+        DragToDamping(rb.angularDrag_ >= 0.0f ? rb.angularDrag_ : def.angularDrag, step));
     const unsigned c = rb.Constraints();
     auto kept = [c](unsigned flag) { return (c & flag) ? 0.0f : 1.0f; };
     body.setLinearFactor(btVector3(kept(RigidBody::FREEZE_POSITION_X),
@@ -459,8 +489,8 @@ void PhysicsWorld::Impl::ApplySettings(PhysicsBody& record) {
     if (rb.ContinuousCollision()) {
         const float half = SmallestHalfExtent(*record.collider, record.scale);
         body.setCcdMotionThreshold(rb.ccdMotionThreshold_ >= 0.0f ? rb.ccdMotionThreshold_ : half);
-        body.setCcdSweptSphereRadius(
-            rb.ccdSweptSphereRadius_ >= 0.0f ? rb.ccdSweptSphereRadius_ : half * 0.9f);
+        body.setCcdSweptSphereRadius(rb.ccdSweptSphereRadius_ >= 0.0f ? rb.ccdSweptSphereRadius_
+                                                                      : half * 0.9f);
     } else {
         body.setCcdMotionThreshold(0.0f);
     }
@@ -484,8 +514,8 @@ void PhysicsWorld::Impl::Rescale(PhysicsBody& record, const Vec3& scale) {
     record.body->setCollisionShape(shape.get());
     // Cached collision algorithms may hold the old shape.
     if (record.inWorld && record.body->getBroadphaseHandle()) {
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(record.body->getBroadphaseHandle(),
-                                                                  &dispatcher);
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(
+            record.body->getBroadphaseHandle(), &dispatcher);
     }
     record.shape = std::move(shape);
     record.scale = scale;
@@ -496,7 +526,7 @@ void PhysicsWorld::Impl::Rescale(PhysicsBody& record, const Vec3& scale) {
 
 void PhysicsWorld::Impl::Refilter(PhysicsBody& record) {
     const int state = record.body->getActivationState();
-    world.removeRigidBody(record.body.get());
+    world.removeRigidBody(record.body);
     AddToWorld(record);
     // Woken, so that its new pairs get contacts at the next step.
     if (record.kind != PhysicsBody::Kind::DYNAMIC) record.body->forceActivationState(state);
@@ -523,7 +553,7 @@ void PhysicsWorld::Impl::Sync(bool beforeStep, float seconds) {
         if (!record.inWorld) continue;
         if (record.object->IsDestroyRequested()) {
             // Gone at the end of the frame; it takes part in no further step.
-            world.removeRigidBody(record.body.get());
+            world.removeRigidBody(record.body);
             record.inWorld = false;
             continue;
         }
@@ -548,16 +578,20 @@ void PhysicsWorld::Impl::Sync(bool beforeStep, float seconds) {
                 pose.rotation != record.worldRotation) {
                 SetBodyPose(record, pose, false);
                 record.wake = true;
-                if (!beforeStep) world.updateSingleAabb(record.body.get());
+                if (!beforeStep) world.updateSingleAabb(record.body);
             }
             record.sourceLocal = local;
             record.sourceParent = parentPose;
             record.sourceValid = true;
         }
         if (beforeStep) {
-            record.previousVelocity = record.velocity;
-            record.velocity = (record.worldPosition - record.stepPosition) * perSecond;
-            record.stepPosition = record.worldPosition;
+            // Most of a wall stands still: leave its records untouched.
+            if (record.worldPosition != record.stepPosition || record.velocity != Vec3(0.0f) ||
+                record.previousVelocity != Vec3(0.0f)) {
+                record.previousVelocity = record.velocity;
+                record.velocity = (record.worldPosition - record.stepPosition) * perSecond;
+                record.stepPosition = record.worldPosition;
+            }
             if (record.wake || !record.asleep) SetAwake(record);
         }
     }
@@ -587,7 +621,7 @@ void PhysicsWorld::Impl::SyncDynamic(PhysicsBody& record, ParentPoses& parents, 
     const Vec3 scale = parent ? parent->scale * t.LocalScale() : t.LocalScale();
     if (scale != record.scale) {
         Rescale(record, scale);
-        if (!beforeStep) world.updateSingleAabb(record.body.get());
+        if (!beforeStep) world.updateSingleAabb(record.body);
     }
     if (t.LocalPosition() != record.localPosition || t.LocalRotation() != record.localRotation) {
         // Code moved a dynamic body: it jumps there and keeps its velocity.
@@ -595,7 +629,7 @@ void PhysicsWorld::Impl::SyncDynamic(PhysicsBody& record, ParentPoses& parents, 
         record.localPosition = t.LocalPosition();
         record.localRotation = t.LocalRotation();
         record.body->activate(true);
-        if (!beforeStep) world.updateSingleAabb(record.body.get());
+        if (!beforeStep) world.updateSingleAabb(record.body);
     }
     if (beforeStep) {
         record.previousVelocity = record.velocity;
@@ -726,7 +760,17 @@ void PhysicsWorld::Impl::Send(const PendingEvent& event, bool toA) {
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {
+    // Objects kept across scene loads lost their world with the last scene; they join this one.
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return;
+    for (SceneObject* root : engine->AllRoots()) {
+        if (!root->IsPersistent()) continue;
+        for (Collider* collider : root->FindComponentsInChildren<Collider>()) {
+            if (collider->IsActiveAndEnabled() && !collider->InWorld()) AddCollider(*collider);
+        }
+    }
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

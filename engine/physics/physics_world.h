@@ -5,8 +5,10 @@
 // components of both objects. Events are gathered first and sent afterwards, so a callback
 // may destroy, deactivate, create or switch bodies freely.
 //
-// Objects moved by code that stop moving go to sleep inside Bullet and cost nothing; moving
-// them wakes them, so contacts between them still begin. Bullet stays behind this header.
+// Objects moved by code that stop moving go to sleep inside Bullet, which then skips them;
+// moving them wakes them, so contacts between them still begin. An object whose Destroy was
+// asked for leaves the simulation at the next step, before the engine frees it at the end of
+// the frame. Bullet stays behind this header.
 #pragma once
 
 #include <cstdint>

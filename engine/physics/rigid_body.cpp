@@ -87,8 +87,8 @@ void RigidBody::SetContinuousCollision(bool enabled, float motionThreshold,
 }
 
 float RigidBody::Drag() const {
-    if (drag_ >= 0.0f || !link_.body) return drag_ >= 0.0f ? drag_ : 0.0f;
-    return link_.body->world->Def().drag;
+    if (drag_ >= 0.0f) return drag_;
+    return link_.body ? link_.body->world->Def().drag : DefaultPhysicsWorldDef().drag;
 }
 
 void RigidBody::SetDrag(float drag) {
@@ -97,8 +97,8 @@ void RigidBody::SetDrag(float drag) {
 }
 
 float RigidBody::AngularDrag() const {
-    if (angularDrag_ >= 0.0f || !link_.body) return angularDrag_ >= 0.0f ? angularDrag_ : 0.05f;
-    return link_.body->world->Def().angularDrag;
+    if (angularDrag_ >= 0.0f) return angularDrag_;
+    return link_.body ? link_.body->world->Def().angularDrag : DefaultPhysicsWorldDef().angularDrag;
 }
 
 void RigidBody::SetAngularDrag(float angularDrag) {

@@ -2,7 +2,8 @@
 // transform and push dynamic bodies; dynamic bodies are moved by the simulation, which writes
 // their pose back to the transform after each step. A body can switch between the two at any
 // time. Setting the transform of a dynamic body by code moves the body there (keeping its
-// velocity). A RigidBody needs a Collider on its own object to take part.
+// velocity); moving its parent does not, the body keeps its place in the world. A RigidBody
+// needs a Collider on its own object to take part.
 #pragma once
 
 #include "engine/core/component.h"

@@ -60,14 +60,14 @@ TEST_P(SphereDrop, RaisesOneContactBeginOnEachSideWithNormalsTowardTheReceiver) 
     EXPECT_NEAR(Y(sphere), 1.0f, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SphereDrop,
-    ::testing::Values(DropCase{Body::NONE, true}, DropCase{Body::NONE, false},
-                      DropCase{Body::KINEMATIC, true}, DropCase{Body::KINEMATIC, false}),
-    [](const auto& info) {
-        return std::string(BodyName(info.param.boxBody)) +
-               (info.param.sphereFirst ? "_SphereFirst" : "_BoxFirst");
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, SphereDrop,
+                         ::testing::Values(DropCase{Body::NONE, true}, DropCase{Body::NONE, false},
+                                           DropCase{Body::KINEMATIC, true},
+                                           DropCase{Body::KINEMATIC, false}),
+                         [](const auto& info) {
+                             return std::string(BodyName(info.param.boxBody)) +
+                                    (info.param.sphereFirst ? "_SphereFirst" : "_BoxFirst");
+                         });
 
 TEST(Contacts, ARollingBallBeginsOnce) {
     Harness h;
@@ -151,7 +151,7 @@ TEST_P(MovedByCode, OverlapsRaiseBeginOnBothAndAgainAfterParting) {
             h.StepFrames(1);
         }
     };
-    moveTo(0.0f, 30);   // into the target
+    moveTo(0.0f, 30);     // into the target
     h.StepSeconds(1.0f);  // resting inside it
     ASSERT_EQ(Rec(mover).contacts.size(), 1u);
     ASSERT_EQ(Rec(target).contacts.size(), 1u);
@@ -255,18 +255,26 @@ TEST_P(CallbackAction, IsSafeAndLaterStepsGoOn) {
     Rb(left).SetUseGravity(false);
     Rb(right).SetUseGravity(false);
     Rb(bullet).SetUseGravity(false);
-    auto* action = bullet->AddComponent<OnFirstContact>(GetParam());
+    Ref<OnFirstContact> action = bullet->AddComponent<OnFirstContact>(GetParam());
     ObjectRef bulletRef = bullet->Ref();
+    ObjectRef leftRef = left->Ref();
+    ObjectRef rightRef = right->Ref();
+    auto contactsOf = [](const ObjectRef& o) { return o ? Rec(o.Get()).contacts.size() : 0u; };
     Rb(bullet).SetVelocity({10, 0, 0});
     h.StepSeconds(1.0f);
 
     // The bullet's first callback may have removed it or one target; every contact of the
     // step in which it hit was still sent to objects that were active.
-    EXPECT_GE(action->calls, 1);
-    const bool selfGone = GetParam() == Action::DESTROY_SELF || GetParam() == Action::DEACTIVATE_SELF;
+    const bool selfGone =
+        GetParam() == Action::DESTROY_SELF || GetParam() == Action::DEACTIVATE_SELF;
     EXPECT_EQ(static_cast<bool>(bulletRef), GetParam() != Action::DESTROY_SELF);
+    if (action) {
+        EXPECT_GE(action->calls, 1);
+    }
+    EXPECT_GE(contactsOf(leftRef) + contactsOf(rightRef),
+              GetParam() == Action::DESTROY_OTHER ? 0u : 1u);
     if (selfGone) {
-        EXPECT_EQ(Rec(left).contacts.size() + Rec(right).contacts.size(), 2u);
+        EXPECT_EQ(contactsOf(leftRef) + contactsOf(rightRef), 2u);
     }
     h.StepSeconds(1.0f);
     EXPECT_GE(World().StepCount(), 100);
@@ -328,7 +336,7 @@ TEST(Callbacks, ACubeTurnedDynamicInACallbackBeginsNoSecondTime) {
     EXPECT_FALSE(Rb(cube).IsKinematic());
     h.StepFrames(10);
     EXPECT_EQ(Rec(cube).triggers.size(), 1u);  // still inside the blast: no new begin
-    EXPECT_LT(Y(cube), 0.9f);                   // and falling
+    EXPECT_LT(Y(cube), 0.9f);                  // and falling
 }
 
 }  // namespace

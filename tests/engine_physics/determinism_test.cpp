@@ -43,8 +43,9 @@ void BuildPile(Scene&) {
     for (int i = 0; i < 24; ++i) {
         const bool ball = i % 3 == 0;
         const Vec3 at{Random::Range(-3.0f, 3.0f), 1.0f + i * 0.4f, Random::Range(-0.5f, 0.5f)};
-        SceneObject* o = Make("Body", ball ? Collider::Sphere(0.2f) : Collider::Box({0.4f, 0.4f, 0.4f}),
-                              at, Body::DYNAMIC);
+        SceneObject* o =
+            Make("Body", ball ? Collider::Sphere(0.2f) : Collider::Box({0.4f, 0.4f, 0.4f}), at,
+                 Body::DYNAMIC);
         o->GetTransform().SetEulerAngles({0, Random::Range(0.0f, 90.0f), 0});
         Rb(o).SetVelocity({Random::Range(-2.0f, 2.0f), 0, 0});
         o->AddComponent<Kicker>();

@@ -130,7 +130,8 @@ class ParticleCollision : public ::testing::TestWithParam<HitCase> {};
 TEST_P(ParticleCollision, ReachesTheObjectHitThroughOnParticleHit) {
     Harness h;
     const HitCase c = GetParam();
-    SceneObject* box = Make("Box", Collider::Box({2, 0.2f, 2}), {0, 0, 0}, Body::NONE, TARGET_LAYER);
+    SceneObject* box =
+        Make("Box", Collider::Box({2, 0.2f, 2}), {0, 0, 0}, Body::NONE, TARGET_LAYER);
     ParticleEmitter& e = MakeEmitter("Rain", {0, 1.05f, 0});
     e.direction = {0, -1, 0};
     e.startSpeed = 5.0f;
@@ -190,6 +191,20 @@ TEST(Particles, AReceiverCanRemoveTheParticlesThatHitIt) {
     h.StepSeconds(0.3f);
     EXPECT_EQ(swallower->swallowed, 4);
     EXPECT_EQ(e.ParticleCount(), 0);
+}
+
+TEST(Particles, ACopyStartsWithNoParticlesOfItsOwn) {
+    Harness h;
+    ParticleEmitter& e = MakeEmitter("Burst", {0, 0, 0});
+    e.bursts = {{0.0f, 10}};
+    h.StepFrames(1);
+    ASSERT_EQ(e.ParticleCount(), 10);
+    SceneObject* copy = Instantiate(e.Object());
+    auto* copied = copy->GetComponent<ParticleEmitter>();
+    EXPECT_EQ(copied->ParticleCount(), 0);
+    EXPECT_EQ(copied->bursts.size(), 1u);
+    h.StepFrames(1);
+    EXPECT_EQ(copied->ParticleCount(), 10);
 }
 
 TEST(Particles, DeactivatingClearsAndPlayOnAwakeStartsAgain) {

@@ -32,7 +32,8 @@ class RayMask : public ::testing::TestWithParam<RayCase> {};
 TEST_P(RayMask, HitsTheClosestColliderOnAMaskedLayer) {
     Harness h;
     const RayCase c = GetParam();
-    SceneObject* nearBox = Make("Near", Collider::Box({1, 1, 1}), {2, 0, 0}, Body::NONE, c.nearLayer);
+    SceneObject* nearBox =
+        Make("Near", Collider::Box({1, 1, 1}), {2, 0, 0}, Body::NONE, c.nearLayer);
     Make("Far", Collider::Box({1, 1, 1}), {5, 0, 0}, Body::NONE, FAR_LAYER);
     if (c.nearIsTrigger) {
         nearBox->GetComponent<Collider>()->isTrigger = true;
@@ -89,6 +90,10 @@ TEST(RayCast, ReportsNothingForBadRaysOrOutOfReach) {
     EXPECT_FALSE(Physics::RayCast({0, 0, 0}, {1, 0, 0}, -1.0f, Layers::ALL, hit));
     EXPECT_FALSE(Physics::RayCast({0, 0, 0}, {-1, 0, 0}, 10.0f, Layers::ALL, hit));
     EXPECT_TRUE(Physics::RayCast({0, 0, 0}, {1, 0, 0}, hit));  // infinite reach
+    // From inside the box outward: the box itself is not hit.
+    EXPECT_FALSE(Physics::RayCast({2, 0, 0}, {1, 0, 0}, 10.0f, Layers::ALL, hit));
+    Make("Sphere", Collider::Sphere(0.5f), {0, 3, 0});
+    EXPECT_FALSE(Physics::RayCast({0, 3, 0}, {0, 1, 0}, 10.0f, Layers::ALL, hit));
 }
 
 // Objects moved by code since the last step, and scaled ones, are where their transforms say.
@@ -150,8 +155,10 @@ TEST_F(LayerMatrix, BodiesOnLayersThatIgnoreEachOtherPassThrough) {
     EXPECT_FALSE(Physics::GetLayerCollision(FAR_LAYER, NEAR_LAYER));
     EXPECT_TRUE(Physics::GetLayerCollision(NEAR_LAYER, NEAR_LAYER));
     Harness h;
-    SceneObject* floor = Make("Floor", Collider::Box({10, 1, 10}), {0, -0.5f, 0}, Body::NONE, FAR_LAYER);
-    SceneObject* ghost = Make("Ghost", Collider::Sphere(0.25f), {0, 1, 0}, Body::DYNAMIC, NEAR_LAYER);
+    SceneObject* floor =
+        Make("Floor", Collider::Box({10, 1, 10}), {0, -0.5f, 0}, Body::NONE, FAR_LAYER);
+    SceneObject* ghost =
+        Make("Ghost", Collider::Sphere(0.25f), {0, 1, 0}, Body::DYNAMIC, NEAR_LAYER);
     SceneObject* ball = Make("Ball", Collider::Sphere(0.25f), {2, 1, 0}, Body::DYNAMIC, FAR_LAYER);
     h.StepSeconds(1.5f);
     EXPECT_LT(Y(ghost), -1.0f);

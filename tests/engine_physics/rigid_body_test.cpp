@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/physics/physics.h"
 #include "engine/testing/harness.h"
 #include "physics_test_util.h"
 
@@ -41,6 +42,38 @@ TEST(RigidBody, SwitchingAFallingBodyToKinematicHoldsItWhereItIs) {
     EXPECT_FLOAT_EQ(Y(cube), y);
 }
 
+// The platform and the box on it both fall asleep; lifting the platform by code must wake
+// the box and carry it up, and sliding it into a ball must push the ball.
+TEST(RigidBody, AKinematicBodyMovedByCodePushesAndCarriesDynamicOnes) {
+    Harness h;
+    SceneObject* platform =
+        Make("Platform", Collider::Box({4, 0.5f, 4}), {0, 0, 0}, Body::KINEMATIC);
+    SceneObject* box = Make("Box", Collider::Box({0.5f, 0.5f, 0.5f}), {0, 0.6f, 0}, Body::DYNAMIC);
+    SceneObject* ball = Make("Ball", Collider::Sphere(0.25f), {3, 0.25f, 0}, Body::DYNAMIC);
+    Make("Floor", Collider::Box({20, 1, 20}), {0, -0.75f, 0});
+    h.StepSeconds(4.0f);
+    ASSERT_TRUE(Rb(box).IsSleeping());
+    const float resting = Y(box);
+    EXPECT_NEAR(resting, 0.5f, 0.02f);
+
+    for (int i = 1; i <= 25; ++i) {
+        platform->GetTransform().SetPosition({0, 0.02f * i, 0});
+        h.StepFrames(1);
+    }
+    h.StepSeconds(0.5f);
+    EXPECT_NEAR(Y(box), resting + 0.5f, 0.05f);
+
+    // Slide it down and along into the ball.
+    platform->GetTransform().SetPosition({0, 0, 0});
+    h.StepSeconds(1.0f);
+    for (int i = 1; i <= 20; ++i) {
+        platform->GetTransform().SetPosition({0.05f * i, 0, 0});
+        h.StepFrames(1);
+    }
+    EXPECT_GT(ball->GetTransform().Position().x, 3.2f);
+    EXPECT_NEAR(Rb(platform).Velocity().x, 2.5f, 1e-3f);
+}
+
 struct MotionCase {
     const char* name;
     std::function<void(RigidBody&)> setup;
@@ -71,29 +104,34 @@ INSTANTIATE_TEST_SUITE_P(
                        rb.SetUseGravity(false);
                        rb.SetVelocity({3, 0, -2});
                    },
-                   {3, 10, -2}, 1e-3f},
+                   {3, 10, -2},
+                   1e-3f},
         MotionCase{"FrozenHeightStaysUp",
                    [](RigidBody& rb) {
                        rb.SetConstraints(RigidBody::FREEZE_POSITION_Y);
                        rb.SetVelocity({2, 0, 0});
                    },
-                   {2, 10, 0}, 1e-3f},
-        MotionCase{"DragSlowsIt",
-                   [](RigidBody& rb) {
-                       rb.SetUseGravity(false);
-                       rb.SetDrag(1.0f);
-                       rb.SetVelocity({4, 0, 0});
-                   },
-                   // v(t) = 4 / (1 + 0.02)^(t / 0.02); distance is its sum over the steps.
-                   {4.0f * 0.02f * (1.0f - std::pow(1.0f / 1.02f, 50.0f)) / (1.0f - 1.0f / 1.02f) / 1.02f, 10, 0},
-                   0.02f},
+                   {2, 10, 0},
+                   1e-3f},
+        MotionCase{
+            "DragSlowsIt",
+            [](RigidBody& rb) {
+                rb.SetUseGravity(false);
+                rb.SetDrag(1.0f);
+                rb.SetVelocity({4, 0, 0});
+            },
+            // v(t) = 4 / (1 + 0.02)^(t / 0.02); distance is its sum over the steps.
+            {4.0f * 0.02f * (1.0f - std::pow(1.0f / 1.02f, 50.0f)) / (1.0f - 1.0f / 1.02f) / 1.02f,
+             10, 0},
+            0.02f},
         MotionCase{"ImpulseGivesVelocity",
                    [](RigidBody& rb) {
                        rb.SetUseGravity(false);
                        rb.SetMass(2.0f);
                        rb.AddForce({0, 0, 6}, RigidBody::ForceMode::IMPULSE);
                    },
-                   {0, 10, 3}, 1e-3f}),
+                   {0, 10, 3},
+                   1e-3f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RigidBody, ConstraintsKeepABallFromTurning) {
@@ -198,7 +236,7 @@ TEST(RigidBody, RemovingTheRigidBodyLeavesAFixedCollider) {
     EXPECT_EQ(World().BodyCount(), 1);
 }
 
-// Every object of a scene goes with it; kept objects are not left pointing at a dead world.
+// Every object of a scene goes with it; kept objects move on to the next scene's world.
 TEST(RigidBody, ASceneReloadTakesItsBodiesAlong) {
     Harness h;
     h.GetEngine().RegisterScene("Box", [](Scene&) {
@@ -211,13 +249,13 @@ TEST(RigidBody, ASceneReloadTakesItsBodiesAlong) {
     h.StepSeconds(1.0f);
     EXPECT_EQ(World().BodyCount(), 3);
     ASSERT_TRUE(h.LoadScene("Box"));
-    EXPECT_EQ(World().BodyCount(), 2);
-    EXPECT_FALSE(kept->GetComponent<Collider>()->InWorld());
+    EXPECT_EQ(World().BodyCount(), 3);
+    EXPECT_TRUE(kept->GetComponent<Collider>()->InWorld());
     h.StepSeconds(1.0f);
     EXPECT_NEAR(Y(h.Find("Ball")), 0.25f, 0.05f);
-    kept->SetActive(false);
-    kept->SetActive(true);
-    EXPECT_EQ(World().BodyCount(), 3);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::RayCast({5, 5, 0}, {0, -1, 0}, 10.0f, Layers::ALL, hit));
+    EXPECT_EQ(hit.Object(), kept);
 }
 
 TEST(RigidBody, ARestingPileFallsAsleep) {
