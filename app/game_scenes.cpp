@@ -3,8 +3,12 @@
 #include "app/bouncing_balls_scene.h"
 #include "app/launcher_scene.h"
 #include "engine/core/engine.h"
+#include "space/space_scene.h"
+#include "wall/smash_it_scene.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
     engine.RegisterScene(LAUNCHER_SCENE, BuildLauncherScene);
     engine.RegisterScene(BOUNCING_BALLS_SCENE, BuildBouncingBallsScene);
+    engine.RegisterScene("SpaceShooter", BuildSpaceShooterScene);
+    engine.RegisterScene("SmashIt", BuildSmashItScene);
 }

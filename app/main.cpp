@@ -1,6 +1,8 @@
 // arcade-four: the launcher and the four games. Without options it opens a window on the
 // launcher; the options serve tests, screenshots and replays (arcade-four --help).
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/platform/desktop_platform.h"
+#include "server/report_threads.h"
 
 #ifndef ARCADE_ASSETS_DIR
 #define ARCADE_ASSETS_DIR "assets"
@@ -23,6 +26,8 @@
 namespace {
 
 constexpr int EXIT_BAD_USAGE = 2;
+// Reports still talking to the server when the player quits get this long to finish.
+constexpr std::chrono::seconds REPORT_GRACE{2};
 
 int Fail(const std::string& message, int code) {
     std::cerr << "arcade-four: " << message << "\n";
@@ -92,5 +97,7 @@ int main(int argc, char** argv) {
     }
 
     if (!options.dumpFile.empty() && !WriteSceneDump(engine, options.dumpFile)) return 1;
+    // A report thread that is still stuck must not meet the statics being torn down.
+    if (!ReportThreads::Shutdown(REPORT_GRACE)) std::quick_exit(0);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -443,7 +444,9 @@ TEST_F(MyAnimatorTest, RemoveAllAndDeleteAllLeaveNothingBehind) {
     for (auto clear : {&MyAnimator::RemoveAll, &MyAnimator::DeleteAll}) {
         const int a = anim->AddAnim(box, A::ANIM_POSITION, {1, 0, 0}, 1.0f);
         anim->AddWaitingAnim(other, A::ANIM_POSITION, {1, 0, 0}, 1.0f, a);
-        (anim->*clear)();
+        // std::invoke, not (anim->*clear)(): g++ 12 with -fsanitize=address,undefined
+        // miscompiles that call through a fixture member and jumps with a stale object pointer.
+        std::invoke(clear, anim);
         EXPECT_TRUE(anim->AllAnims().empty());
         EXPECT_TRUE(anim->RunningAnims().empty());
         EXPECT_TRUE(anim->WaitingAnims().empty());

@@ -1,0 +1,325 @@
+// The wall game's controller: wall building with the picture mapping, aiming, firing and the
+// progress bar. Scene start and the per-frame work run inside a guard that logs and goes on.
+#include "wall/level_wall_bombing.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_view.h"
+#include "engine/render/texture.h"
+#include "engine/ui/label.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_rect.h"
+#include "foundation/app_settings.h"
+#include "foundation/sounds.h"
+#include "foundation/utils.h"
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// A scene object the builder must make; missing, it is a fault of the builder.
+SceneObject* Require(const std::string& path) {
+    SceneObject* found = Utils::Find(path);
+    if (!found) throw std::runtime_error("LevelWallBombing: the scene has no \"" + path + "\"");
+    return found;
+}
+
+template <class F>
+void Guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Utils::Log(std::string("LevelWallBombing.") + what + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+// ---- The picture behind the cubes ----
+
+LevelWallBombing::PictureMapping LevelWallBombing::PictureMappingFor(int pictureWidth,
+                                                                     int pictureHeight,
+                                                                     float areaWidth,
+                                                                     float areaHeight) {
+    PictureMapping m;
+    const float e = areaWidth / areaHeight;
+    const float pictureAspect = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
+    if (e < pictureAspect) {
+        // Relatively wider picture: its width spans the area, margins above and below.
+        m.virtualSize = static_cast<int>(static_cast<float>(pictureWidth) / e);
+        m.marginY = (m.virtualSize - pictureHeight) / 2;
+        m.marginX = 0;
+        m.referenceLength = areaHeight;
+    } else {
+        m.virtualSize = static_cast<int>(static_cast<float>(pictureHeight) / e);
+        m.marginX = (m.virtualSize - pictureWidth) / 2;
+        m.marginY = 0;
+        m.referenceLength = areaWidth;
+    }
+    m.pixelsPerUnit = static_cast<float>(m.virtualSize) / m.referenceLength;
+    return m;
+}
+
+LevelWallBombing::PictureRect LevelWallBombing::CubePictureRect(const PictureMapping& mapping,
+                                                                float areaWidth, float areaHeight,
+                                                                float areaHeightCentre,
+                                                                Vec2 position, Vec2 scale) {
+    const float m = mapping.pixelsPerUnit;
+    PictureRect rect;
+    // Truncation toward zero, as the integer conversion of the mapping has it.
+    rect.x = static_cast<float>(static_cast<int>(m * (areaWidth / 2 + position.x - scale.x / 2)) -
+                                mapping.marginX);
+    rect.y = static_cast<float>(
+        static_cast<int>(m * (position.y - areaHeightCentre + areaHeight / 2 - scale.y / 2)) -
+        mapping.marginY);
+    rect.width = static_cast<float>(static_cast<int>(m * scale.x)) + 0.25f;
+    rect.height = static_cast<float>(static_cast<int>(m * scale.y)) + 0.25f;
+    return rect;
+}
+
+LevelWallBombing::ClippedRect LevelWallBombing::ClipToPicture(const PictureRect& rect,
+                                                              int pictureWidth, int pictureHeight) {
+    const float w = static_cast<float>(pictureWidth);
+    const float h = static_cast<float>(pictureHeight);
+    ClippedRect result;
+    result.visible = rect;
+    if (rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= w && rect.y + rect.height <= h) {
+        result.kind = ClippedRect::Kind::INSIDE;
+        return result;
+    }
+    if (rect.x + rect.width < 0 || rect.x > w || rect.y + rect.height < 0 || rect.y > h) {
+        result.kind = ClippedRect::Kind::OUTSIDE;
+        return result;
+    }
+    result.kind = ClippedRect::Kind::CLIPPED;
+    const float left = std::max(rect.x, 0.0f);
+    const float bottom = std::max(rect.y, 0.0f);
+    const float right = std::min(rect.x + rect.width, w);
+    const float top = std::min(rect.y + rect.height, h);
+    result.visible = {left, bottom, right - left, top - bottom};
+    // Cut on the left keeps the right part: the panel moves right by half of what was cut,
+    // as a share of the whole; cut on the right moves it left. Both at once balance out.
+    result.panelShift.x = ((left - rect.x) - (rect.x + rect.width - right)) / (2.0f * rect.width);
+    result.panelShift.y = ((bottom - rect.y) - (rect.y + rect.height - top)) / (2.0f * rect.height);
+    return result;
+}
+
+void LevelWallBombing::SetPanelSubSprite(SceneObject& cube,
+                                         const std::shared_ptr<engine::Texture>& picture,
+                                         float areaHeightCentre, float areaWidth, float areaHeight,
+                                         float cubeFactor) {
+    engine::Transform* panel = cube.GetTransform().Find("Panel");
+    if (!panel || !picture) return;
+    const PictureMapping mapping =
+        PictureMappingFor(picture->Width(), picture->Height(), areaWidth, areaHeight);
+    const engine::Transform& t = cube.GetTransform();
+    const PictureRect rect = CubePictureRect(
+        mapping, areaWidth, areaHeight, areaHeightCentre, Vec2(t.LocalPosition()),
+        Vec2(t.LocalScale()));
+    CreateSubSprite(panel->Object(), picture, rect, mapping.pixelsPerUnit * cubeFactor);
+}
+
+void LevelWallBombing::CreateSubSprite(SceneObject& panel,
+                                       const std::shared_ptr<engine::Texture>& picture,
+                                       const PictureRect& rect, float pixelsPerUnit) {
+    const ClippedRect clipped = ClipToPicture(rect, picture->Width(), picture->Height());
+    if (clipped.kind == ClippedRect::Kind::OUTSIDE) return;
+    auto* view = panel.GetComponent<engine::SpriteView>();
+    if (!view) view = panel.AddComponent<engine::SpriteView>();
+    const PictureRect& r = clipped.visible;
+    view->SetSprite(engine::Sprite::Create(picture, {r.x, r.y, r.width, r.height}, {0.5f, 0.5f},
+                                           pixelsPerUnit));
+    if (clipped.kind == ClippedRect::Kind::CLIPPED) {
+        engine::Transform& t = panel.GetTransform();
+        const Vec3 p = t.LocalPosition();
+        t.SetLocalPosition({p.x + clipped.panelShift.x, p.y + clipped.panelShift.y, p.z});
+    }
+}
+
+// ---- Lifecycle ----
+
+void LevelWallBombing::OnStart() {
+    Guarded("DrawLevel", [this] { DrawLevel(1); });
+}
+
+void LevelWallBombing::OnFrame() {
+    Guarded("UpdateProgressBar", [this] { UpdateProgressBar(); });
+}
+
+// ---- Building the wall ----
+
+void LevelWallBombing::DrawLevel(int /*levelNum*/) {
+    totalBuildingCubes = 0;
+    remainingBuildingCubes = 0;
+    ballsCounter = BALLS_PER_LEVEL;
+
+    gun = Require("LevelWallBombing/GunArea");
+    targetMark = Require("LevelWallBombing/StandArea/TargetMark");
+    quadDropped = Require("LevelWallBombing/StandArea/ProgressBar/Dropped");
+    ballsCounterText =
+        Require("Canvas/LevelWallBombingUI/BallsCounter/BallsCounterText")->GetComponent<engine::Label>();
+    gunBody = Require("LevelWallBombing/GunArea/Gun/GunBody");
+    ballTemplate_ = Require("LevelWallBombing/Pivots/Balls/Ball1001");
+    aimTouchArea_ = Require("Canvas/LevelWallBombingUI/AimTouchArea");
+    SceneObject* toggle = Require("Canvas/LevelWallBombingUI/ToggleAutoShoot");
+    toggleAutoShoot_ = toggle->GetComponent<engine::Toggle>();
+    if (engine::Transform* text = toggle->GetTransform().Find("Text")) {
+        toggleText_ = text->Object().GetComponent<engine::Label>();
+    }
+    ShootingReadFromSetting();
+
+    progressTotalSize =
+        Require("LevelWallBombing/StandArea/ProgressBar/Total")->GetTransform().LocalScale().x * 0.99f;
+    auto* image = Require("LevelWallBombing/StandArea/Images/Image1")->GetComponent<engine::SpriteView>();
+    const std::shared_ptr<engine::Texture> picture =
+        image && image->sprite ? image->sprite->texture : nullptr;
+    const SceneObject* cubeTemplate = Require("LevelWallBombing/Pivots/BuildingCube");
+    SceneObject* cubes = Require("LevelWallBombing/StandArea/Cubes");
+
+    const float k = CUBE_FACTOR;
+    for (int r = 0; r < ROWS; ++r) {
+        for (int c = FIRST_COLUMN; c <= LAST_COLUMN; ++c) {
+            SceneObject* cube = InstantiateCube(*cubeTemplate, cubes);
+            cube->SetName("Cube_r" + std::to_string(r) + "_c" + std::to_string(c));
+            engine::Transform& t = cube->GetTransform();
+            t.SetLocalPosition({c * k, r * k + 0.09166667f, -0.09166667f});
+            t.SetLocalScale(cubeTemplate->GetTransform().LocalScale() * k);
+            if (auto* body = cube->GetComponent<engine::RigidBody>()) body->SetKinematic(true);
+            SetPanelSubSprite(*cube, picture, AREA_HEIGHT_CENTRE, AREA_WIDTH, AREA_HEIGHT, k);
+            cube->SetActive(true);
+        }
+    }
+
+    SceneObject* sphere = Require("LevelWallBombing/StandArea/" + EXPLODING_SPHERE_NAME);
+    engine::Transform& s = sphere->GetTransform();
+    s.SetLocalScale(s.LocalScale() * SPHERE_SCALE_FACTOR);
+    s.SetLocalPosition({0.0f, AREA_HEIGHT_CENTRE, k});
+    sphere->SetActive(false);
+}
+
+SceneObject* LevelWallBombing::InstantiateCube(const SceneObject& cubeTemplate, SceneObject* parent) {
+    SceneObject* cube = engine::Instantiate(cubeTemplate, parent);
+    ++totalBuildingCubes;
+    ++remainingBuildingCubes;
+    return cube;
+}
+
+// ---- Progress ----
+
+void LevelWallBombing::UpdateProgressBar() {
+    if (totalBuildingCubes <= 0) return;
+    const float fallen = static_cast<float>(totalBuildingCubes - remainingBuildingCubes) /
+                         static_cast<float>(totalBuildingCubes);
+    if (percentDroppedForUI < fallen) {
+        percentDroppedForUI =
+            std::min(percentDroppedForUI + percentDroppedUpdateSpeed * engine::Time::deltaTime, fallen);
+        if (SceneObject* bar = quadDropped.Get()) {
+            engine::Transform& t = bar->GetTransform();
+            const Vec3 scale = t.LocalScale();
+            t.SetLocalScale({percentDroppedForUI * progressTotalSize, scale.y, scale.z});
+            const Vec3 p = t.LocalPosition();
+            t.SetLocalPosition({progressTotalSize * percentDroppedForUI * 0.5f - progressTotalSize * 0.5f,
+                                p.y, p.z});
+        }
+    }
+    if (percentDroppedForUI >= COMPLETE_SHARE) LevelCompleted();
+}
+
+void LevelWallBombing::LevelCompleted() {
+    engine::DebugLog::Log("LevelWallBombing: level completed");
+    engine::LoadScene(SCENE_NAME);
+}
+
+void LevelWallBombing::LevelFailed() {
+    engine::DebugLog::Log("LevelWallBombing: level failed");
+    engine::LoadScene(SCENE_NAME);
+}
+
+// ---- Firing mode ----
+
+void LevelWallBombing::ShootingReadFromSetting() {
+    isShootModeAutomatic = AppSettings::GetValueBool(SETTING_AUTOMATIC_SHOOT, true);
+    // Setting the toggle from the stored value must not store it again.
+    if (engine::Toggle* toggle = toggleAutoShoot_.Get()) toggle->SetIsOnWithoutNotify(isShootModeAutomatic);
+    SetShootingModeUIText();
+}
+
+void LevelWallBombing::ShootingReadFromToggle() {
+    if (engine::Toggle* toggle = toggleAutoShoot_.Get()) isShootModeAutomatic = toggle->IsOn();
+    AppSettings::SetValue(SETTING_AUTOMATIC_SHOOT, isShootModeAutomatic);
+    SetShootingModeUIText();
+}
+
+void LevelWallBombing::SetShootingModeUIText() {
+    if (engine::Label* text = toggleText_.Get()) {
+        text->text = isShootModeAutomatic ? "Automatic\nshooting" : "Single\nShot";
+    }
+}
+
+void LevelWallBombing::ToggleAutoShoot_OnValueChanged() { ShootingReadFromToggle(); }
+
+// ---- Aiming and firing ----
+
+void LevelWallBombing::AimArea_OnPointerDown(Vec2 screenPosition) {
+    AimShooter(screenPosition);
+    continueShooting = true;
+    if (isShootModeAutomatic) StartSequence(Shoot());
+}
+
+void LevelWallBombing::AimArea_OnDrag(Vec2 screenPosition) { AimShooter(screenPosition); }
+
+void LevelWallBombing::AimArea_OnPointerUp(Vec2 /*screenPosition*/) {
+    continueShooting = false;
+    if (!isShootModeAutomatic) StartSequence(Shoot());
+}
+
+void LevelWallBombing::AimShooter(Vec2 screenPosition) {
+    SceneObject* area = aimTouchArea_.Get();
+    SceneObject* gunObject = gun.Get();
+    if (!area || !gunObject) return;
+    engine::UiRect* rect = area->GetComponent<engine::UiRect>();
+    Vec2 local;
+    if (!rect || !rect->ScreenToLocalPoint(screenPosition, local)) return;
+    const float ax = std::clamp(local.x / AIM_AREA_REACH, -1.0f, 1.0f);
+    const float ay = std::clamp(local.y / AIM_AREA_REACH, -1.0f, 1.0f);
+    engine::Transform& t = gunObject->GetTransform();
+    t.SetLocalEulerAngles({ay * AIM_PITCH_DEGREES + verticalOffset, ax * AIM_YAW_DEGREES, 0.0f});
+
+    SceneObject* mark = targetMark.Get();
+    if (!mark) return;
+    engine::RaycastHit hit;
+    if (engine::Physics::RayCast(t.Position(), t.Forward(), AIM_RAY_LENGTH, raycastLayer, hit)) {
+        mark->SetActive(true);
+        mark->GetTransform().SetPosition(hit.point);
+    } else {
+        mark->SetActive(false);
+    }
+}
+
+engine::Sequence LevelWallBombing::Shoot() {
+    co_await engine::Wait{isShootModeAutomatic ? AUTOMATIC_SHOT_WAIT : SINGLE_SHOT_WAIT};
+    SceneObject* ballTemplate = ballTemplate_.Get();
+    SceneObject* muzzle = gunBody.Get();
+    if (!ballTemplate || !muzzle) co_return;
+    engine::Transform* folder = ballTemplate->Parent();
+    SceneObject* ball = engine::Instantiate(*ballTemplate, folder ? &folder->Object() : nullptr);
+    ball->GetTransform().SetPosition(muzzle->GetTransform().Position());
+    ball->SetActive(true);
+    Sounds().PlayAsNew("ShootBall", 1.5f);
+
+    ballsCounter -= 1;
+    if (ballsCounter <= 0) LevelFailed();
+    if (engine::Label* text = ballsCounterText.Get()) text->text = std::to_string(ballsCounter);
+    if (continueShooting) StartSequence(Shoot());
+}

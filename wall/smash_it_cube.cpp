@@ -1,0 +1,28 @@
+// A wall cube coming loose.
+#include "wall/smash_it_cube.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/contact.h"
+#include "engine/physics/rigid_body.h"
+#include "wall/level_wall_bombing.h"
+
+void SmashItCube::OnContactBegin(const engine::Contact& contact) {
+    if (contact.otherObject) Touched(*contact.otherObject);
+}
+
+void SmashItCube::OnTriggerBegin(engine::Collider& other) { Touched(other.Object()); }
+
+void SmashItCube::Touched(engine::SceneObject& other) {
+    if (other.Name() != LevelWallBombing::EXPLODING_SPHERE_NAME) return;
+    engine::RigidBody* body = GetComponent<engine::RigidBody>();
+    if (!body || !body->IsKinematic()) return;
+    body->SetKinematic(false);
+    LevelWallBombing::remainingBuildingCubes -= 1;
+    StartSequence(MoveToFallingLayer());
+}
+
+engine::Sequence SmashItCube::MoveToFallingLayer() {
+    co_await engine::Wait{FALLING_LAYER_DELAY};
+    Object().SetLayer(fallingCubeLayerNumber);
+}
