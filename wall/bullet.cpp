@@ -14,23 +14,13 @@ void Bullet::OnStart() {
     engine::SceneObject* direction = Utils::Find("LevelWallBombing/GunArea/BulletDirectionPoint");
     engine::RigidBody* body = GetComponent<engine::RigidBody>();
     if (gunArea && direction && body) {
-        launchVelocity_ =
-            (direction->GetTransform().Position() - gunArea->GetTransform().Position()) * ballSpeed;
-        body->SetVelocity(launchVelocity_);
-        launched_ = true;
+        body->SetVelocity(
+            (direction->GetTransform().Position() - gunArea->GetTransform().Position()) * ballSpeed);
     }
     startingPosition = GetTransform().Position();
 }
 
 void Bullet::OnFixedStep() {
-    if (launched_ && !burst_) {
-        const engine::RigidBody* body = GetComponent<engine::RigidBody>();
-        if (body && glm::length(body->Velocity() - launchVelocity_) >
-                        HIT_VELOCITY_CHANGE * glm::length(launchVelocity_)) {
-            Burst();
-            return;
-        }
-    }
     if (glm::length(GetTransform().Position() - startingPosition) > MAX_FLIGHT_DISTANCE) {
         engine::Destroy(&Object());
     }

@@ -54,7 +54,8 @@ LevelWallBombing::PictureMapping LevelWallBombing::PictureMappingFor(int picture
                                                                      float areaHeight) {
     PictureMapping m;
     const float e = areaWidth / areaHeight;
-    const float pictureAspect = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
+    const float pictureAspect =
+        static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
     if (e < pictureAspect) {
         // Relatively wider picture: its width spans the area, margins above and below.
         m.virtualSize = static_cast<int>(static_cast<float>(pictureWidth) / e);
@@ -124,9 +125,8 @@ void LevelWallBombing::SetPanelSubSprite(SceneObject& cube,
     const PictureMapping mapping =
         PictureMappingFor(picture->Width(), picture->Height(), areaWidth, areaHeight);
     const engine::Transform& t = cube.GetTransform();
-    const PictureRect rect = CubePictureRect(
-        mapping, areaWidth, areaHeight, areaHeightCentre, Vec2(t.LocalPosition()),
-        Vec2(t.LocalScale()));
+    const PictureRect rect = CubePictureRect(mapping, areaWidth, areaHeight, areaHeightCentre,
+                                             Vec2(t.LocalPosition()), Vec2(t.LocalScale()));
     CreateSubSprite(panel->Object(), picture, rect, mapping.pixelsPerUnit * cubeFactor);
 }
 
@@ -167,8 +167,8 @@ void LevelWallBombing::DrawLevel(int /*levelNum*/) {
     gun = Require("LevelWallBombing/GunArea");
     targetMark = Require("LevelWallBombing/StandArea/TargetMark");
     quadDropped = Require("LevelWallBombing/StandArea/ProgressBar/Dropped");
-    ballsCounterText =
-        Require("Canvas/LevelWallBombingUI/BallsCounter/BallsCounterText")->GetComponent<engine::Label>();
+    ballsCounterText = Require("Canvas/LevelWallBombingUI/BallsCounter/BallsCounterText")
+                           ->GetComponent<engine::Label>();
     gunBody = Require("LevelWallBombing/GunArea/Gun/GunBody");
     ballTemplate_ = Require("LevelWallBombing/Pivots/Balls/Ball1001");
     aimTouchArea_ = Require("Canvas/LevelWallBombingUI/AimTouchArea");
@@ -180,8 +180,10 @@ void LevelWallBombing::DrawLevel(int /*levelNum*/) {
     ShootingReadFromSetting();
 
     progressTotalSize =
-        Require("LevelWallBombing/StandArea/ProgressBar/Total")->GetTransform().LocalScale().x * 0.99f;
-    auto* image = Require("LevelWallBombing/StandArea/Images/Image1")->GetComponent<engine::SpriteView>();
+        Require("LevelWallBombing/StandArea/ProgressBar/Total")->GetTransform().LocalScale().x *
+        0.99f;
+    auto* image =
+        Require("LevelWallBombing/StandArea/Images/Image1")->GetComponent<engine::SpriteView>();
     const std::shared_ptr<engine::Texture> picture =
         image && image->sprite ? image->sprite->texture : nullptr;
     const SceneObject* cubeTemplate = Require("LevelWallBombing/Pivots/BuildingCube");
@@ -208,7 +210,8 @@ void LevelWallBombing::DrawLevel(int /*levelNum*/) {
     sphere->SetActive(false);
 }
 
-SceneObject* LevelWallBombing::InstantiateCube(const SceneObject& cubeTemplate, SceneObject* parent) {
+SceneObject* LevelWallBombing::InstantiateCube(const SceneObject& cubeTemplate,
+                                               SceneObject* parent) {
     SceneObject* cube = engine::Instantiate(cubeTemplate, parent);
     ++totalBuildingCubes;
     ++remainingBuildingCubes;
@@ -222,15 +225,16 @@ void LevelWallBombing::UpdateProgressBar() {
     const float fallen = static_cast<float>(totalBuildingCubes - remainingBuildingCubes) /
                          static_cast<float>(totalBuildingCubes);
     if (percentDroppedForUI < fallen) {
-        percentDroppedForUI =
-            std::min(percentDroppedForUI + percentDroppedUpdateSpeed * engine::Time::deltaTime, fallen);
+        percentDroppedForUI = std::min(
+            percentDroppedForUI + percentDroppedUpdateSpeed * engine::Time::deltaTime, fallen);
         if (SceneObject* bar = quadDropped.Get()) {
             engine::Transform& t = bar->GetTransform();
             const Vec3 scale = t.LocalScale();
             t.SetLocalScale({percentDroppedForUI * progressTotalSize, scale.y, scale.z});
             const Vec3 p = t.LocalPosition();
-            t.SetLocalPosition({progressTotalSize * percentDroppedForUI * 0.5f - progressTotalSize * 0.5f,
-                                p.y, p.z});
+            t.SetLocalPosition(
+                {progressTotalSize * percentDroppedForUI * 0.5f - progressTotalSize * 0.5f, p.y,
+                 p.z});
         }
     }
     if (percentDroppedForUI >= COMPLETE_SHARE) LevelCompleted();
@@ -251,7 +255,8 @@ void LevelWallBombing::LevelFailed() {
 void LevelWallBombing::ShootingReadFromSetting() {
     isShootModeAutomatic = AppSettings::GetValueBool(SETTING_AUTOMATIC_SHOOT, true);
     // Setting the toggle from the stored value must not store it again.
-    if (engine::Toggle* toggle = toggleAutoShoot_.Get()) toggle->SetIsOnWithoutNotify(isShootModeAutomatic);
+    if (engine::Toggle* toggle = toggleAutoShoot_.Get())
+        toggle->SetIsOnWithoutNotify(isShootModeAutomatic);
     SetShootingModeUIText();
 }
 

@@ -143,10 +143,8 @@ public:
     engine::SceneObject* InstantiateCube(const engine::SceneObject& cubeTemplate,
                                          engine::SceneObject* parent);
 
-    // The copied template of shot balls and the aiming area, found by DrawLevel.
-    engine::SceneObject* BallTemplate() const { return ballTemplate_.Get(); }
-
 private:
+    // Found by DrawLevel with the objects above.
     engine::ObjectRef ballTemplate_;
     engine::ObjectRef aimTouchArea_;
     engine::Ref<engine::Toggle> toggleAutoShoot_;

@@ -7,6 +7,7 @@
 #include "wall/smash_it_scene.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -79,7 +80,8 @@ public:
         const float pitch = Signed(e.x);
         const float yaw = Signed(e.y);
         const float ax = yaw / LevelWallBombing::AIM_YAW_DEGREES;
-        const float ay = (pitch - LevelWallBombing::verticalOffset) / LevelWallBombing::AIM_PITCH_DEGREES;
+        const float ay =
+            (pitch - LevelWallBombing::verticalOffset) / LevelWallBombing::AIM_PITCH_DEGREES;
         rect->anchoredPosition = Vec2(ax, ay) * (LevelWallBombing::AIM_AREA_REACH * 0.85f);
     }
 
@@ -184,6 +186,26 @@ std::shared_ptr<engine::Texture> GroundTexture() {
     return texture;
 }
 
+// The night behind the wall, seen through the holes the balls knock into it.
+std::shared_ptr<engine::Texture> NightTexture() {
+    static const std::shared_ptr<engine::Texture> texture = [] {
+        auto t = std::make_shared<engine::Texture>(256, 256);
+        engine::Painter p(*t);
+        p.VerticalGradient({0.16f, 0.08f, 0.26f, 1.0f}, {0.03f, 0.03f, 0.10f, 1.0f});
+        std::uint32_t state = 12345u;
+        auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int i = 0; i < 90; ++i) {
+            const Vec2 at(next() * 256.0f, 40.0f + next() * 216.0f);
+            p.FillCircle(at, 0.6f + next() * 1.1f, {1.0f, 0.95f, 0.9f, 0.4f + 0.6f * next()});
+        }
+        return t;
+    }();
+    return texture;
+}
+
 std::shared_ptr<engine::Texture> BackdropTexture() {
     static const std::shared_ptr<engine::Texture> texture = [] {
         auto t = std::make_shared<engine::Texture>(256, 256);
@@ -240,8 +262,15 @@ void MakeGroundAndBackdrop() {
     auto* collider = floor->AddComponent<engine::Collider>(engine::Collider::Shape::BOX);
     collider->friction = 0.8f;
 
-    SceneObject* backdrop = MakeMesh("Backdrop", nullptr, MeshView::Shape::QUAD, engine::colors::WHITE,
-                                     {0.0f, 9.0f, 16.0f}, {80.0f, 20.0f, 1.0f});
+    SceneObject* night = MakeMesh("NightPanel", nullptr, MeshView::Shape::QUAD,
+                                  engine::colors::WHITE, {0.0f, 2.85f, 0.6f}, {6.1f, 5.7f, 1.0f});
+    auto* nightView = night->GetComponent<MeshView>();
+    nightView->texture = NightTexture();
+    nightView->lit = false;
+
+    SceneObject* backdrop =
+        MakeMesh("Backdrop", nullptr, MeshView::Shape::QUAD, engine::colors::WHITE,
+                 {0.0f, 9.0f, 16.0f}, {80.0f, 20.0f, 1.0f});
     auto* backdropView = backdrop->GetComponent<MeshView>();
     backdropView->texture = BackdropTexture();
     backdropView->lit = false;
@@ -251,10 +280,12 @@ void MakeGun(SceneObject* level) {
     // The stand does not turn; the gun area on top of it does.
     SceneObject* stand = engine::CreateObject("GunStand", level);
     stand->GetTransform().SetLocalPosition({GUN_PIVOT.x, 0.0f, GUN_PIVOT.z});
-    MakeMesh("Base", stand, MeshView::Shape::CUBE, METAL_DARK, {0.0f, 0.08f, 0.0f}, {1.1f, 0.16f, 0.9f});
-    MakeMesh("Post", stand, MeshView::Shape::CYLINDER, METAL, {0.0f, 0.8f, 0.0f}, {0.2f, 0.8f, 0.2f});
-    MakeMesh("Saddle", stand, MeshView::Shape::CYLINDER, METAL_DARK, {0.0f, GUN_PIVOT.y - 0.3f, 0.0f},
-             {0.5f, 0.06f, 0.5f});
+    MakeMesh("Base", stand, MeshView::Shape::CUBE, METAL_DARK, {0.0f, 0.08f, 0.0f},
+             {1.1f, 0.16f, 0.9f});
+    MakeMesh("Post", stand, MeshView::Shape::CYLINDER, METAL, {0.0f, 0.8f, 0.0f},
+             {0.2f, 0.8f, 0.2f});
+    MakeMesh("Saddle", stand, MeshView::Shape::CYLINDER, METAL_DARK,
+             {0.0f, GUN_PIVOT.y - 0.3f, 0.0f}, {0.5f, 0.06f, 0.5f});
 
     SceneObject* gunArea = engine::CreateObject("GunArea", level);
     gunArea->GetTransform().SetLocalPosition(GUN_PIVOT);
@@ -264,16 +295,17 @@ void MakeGun(SceneObject* level) {
 
     SceneObject* gun = engine::CreateObject("Gun", gunArea);
     MakeMesh("Hub", gun, MeshView::Shape::SPHERE, METAL_DARK, Vec3(0.0f), Vec3(0.58f));
-    MakeMesh("Housing", gun, MeshView::Shape::CUBE, METAL, {0.0f, 0.0f, 0.12f}, {0.44f, 0.38f, 0.72f});
+    MakeMesh("Housing", gun, MeshView::Shape::CUBE, METAL, {0.0f, 0.0f, 0.12f},
+             {0.44f, 0.38f, 0.72f});
     MakeMesh("Sight", gun, MeshView::Shape::CUBE, ACCENT, {0.0f, 0.24f, 0.2f}, {0.06f, 0.1f, 0.3f});
     // Balls appear at the muzzle, on the gun's axis.
     SceneObject* body = engine::CreateObject("GunBody", gun);
     body->GetTransform().SetLocalPosition({0.0f, 0.0f, 1.15f});
     const Vec3 alongZ{90.0f, 0.0f, 0.0f};
-    MakeMesh("Barrel", body, MeshView::Shape::CYLINDER, METAL, {0.0f, 0.0f, -0.5f}, {0.22f, 0.5f, 0.22f},
-             alongZ);
-    MakeMesh("Band", body, MeshView::Shape::CYLINDER, ACCENT, {0.0f, 0.0f, -0.62f}, {0.25f, 0.04f, 0.25f},
-             alongZ);
+    MakeMesh("Barrel", body, MeshView::Shape::CYLINDER, METAL, {0.0f, 0.0f, -0.5f},
+             {0.22f, 0.5f, 0.22f}, alongZ);
+    MakeMesh("Band", body, MeshView::Shape::CYLINDER, ACCENT, {0.0f, 0.0f, -0.62f},
+             {0.25f, 0.04f, 0.25f}, alongZ);
     MakeMesh("Muzzle", body, MeshView::Shape::CYLINDER, METAL_DARK, {0.0f, 0.0f, -0.06f},
              {0.29f, 0.07f, 0.29f}, alongZ);
 }
@@ -285,8 +317,8 @@ void MakeProgressBar(SceneObject* stand) {
         o->GetComponent<MeshView>()->lit = false;
         return o;
     };
-    unlit(MakeMesh("Frame", bar, MeshView::Shape::QUAD, {0.05f, 0.04f, 0.12f, 1.0f}, {0.0f, 0.0f, 0.01f},
-                   {PROGRESS_BAR_LENGTH + 0.16f, 0.36f, 1.0f}));
+    unlit(MakeMesh("Frame", bar, MeshView::Shape::QUAD, {0.05f, 0.04f, 0.12f, 1.0f},
+                   {0.0f, 0.0f, 0.01f}, {PROGRESS_BAR_LENGTH + 0.16f, 0.36f, 1.0f}));
     unlit(MakeMesh("Total", bar, MeshView::Shape::QUAD, {0.22f, 0.20f, 0.34f, 1.0f}, Vec3(0.0f),
                    {PROGRESS_BAR_LENGTH, 0.22f, 1.0f}));
     const float filled = PROGRESS_BAR_LENGTH * 0.99f;
@@ -297,7 +329,8 @@ void MakeProgressBar(SceneObject* stand) {
                    {0.05f, 0.42f, 1.0f}));
     SceneObject* goalText = engine::CreateObject("GoalText", bar);
     goalText->GetTransform().SetLocalPosition({goalX, 0.42f, -0.02f});
-    goalText->AddComponent<engine::TextView>("80%", 0.32f, Color{1.0f, 1.0f, 1.0f, 0.9f})->bold = true;
+    goalText->AddComponent<engine::TextView>("80%", 0.32f, Color{1.0f, 1.0f, 1.0f, 0.9f})->bold =
+        true;
 }
 
 void MakeTargetMark(SceneObject* stand) {
@@ -309,7 +342,8 @@ void MakeTargetMark(SceneObject* stand) {
     SceneObject* ring = engine::CreateObject("Ring", mark);
     ring->GetTransform().SetLocalPosition({0.0f, 0.0f, -0.05f});
     auto* view = ring->AddComponent<engine::SpriteView>(
-        engine::Sprite::Create(TargetRingTexture(), 128.0f / 0.55f), Color{1.0f, 0.25f, 0.3f, 0.95f});
+        engine::Sprite::Create(TargetRingTexture(), 128.0f / 0.55f),
+        Color{1.0f, 0.25f, 0.3f, 0.95f});
     view->sortingOrder = 10;
     mark->SetActive(false);
 }
@@ -353,8 +387,9 @@ void MakeStandArea(SceneObject* level, const std::shared_ptr<engine::Texture>& p
     // Shown only for a moment where a ball burst. It is a solid collider, not a trigger:
     // cubes freed inside it are pushed out of it, away from its centre behind the wall, so
     // the hit blows a crater outward instead of letting the loose cubes sit in place.
-    SceneObject* sphere = MakeMesh(LevelWallBombing::EXPLODING_SPHERE_NAME, stand, MeshView::Shape::SPHERE,
-                                   {1.0f, 0.72f, 0.3f, 0.45f}, Vec3(0.0f), Vec3(1.0f));
+    SceneObject* sphere =
+        MakeMesh(LevelWallBombing::EXPLODING_SPHERE_NAME, stand, MeshView::Shape::SPHERE,
+                 {1.0f, 0.72f, 0.3f, 0.45f}, Vec3(0.0f), Vec3(1.0f));
     sphere->SetLayer(LevelWallBombing::EXPLOSION_LAYER);
     sphere->GetComponent<MeshView>()->lit = false;
     sphere->AddComponent<engine::Collider>(engine::Collider::Shape::SPHERE);
@@ -368,12 +403,13 @@ void MakeCubeTemplate(SceneObject* pivots) {
     cube->SetLayer(LevelWallBombing::WALL_CUBE_LAYER);
     cube->AddComponent<MeshView>(MeshView::Shape::CUBE, CUBE_SIDE);
     auto* collider = cube->AddComponent<engine::Collider>(engine::Collider::Shape::BOX);
-    collider->friction = 0.9f;
-    collider->bounciness = 0.05f;
+    collider->friction = 0.7f;
+    collider->bounciness = 0.0f;
     auto* body = cube->AddComponent<engine::RigidBody>();
     body->SetKinematic(true);
     body->SetMass(SMASH_IT_CUBE_MASS);
-    cube->AddComponent<SmashItCube>()->fallingCubeLayerNumber = LevelWallBombing::FALLING_CUBE_LAYER;
+    cube->AddComponent<SmashItCube>()->fallingCubeLayerNumber =
+        LevelWallBombing::FALLING_CUBE_LAYER;
 
     // The picture panel lies just in front of the cube's front face.
     SceneObject* panel = engine::CreateObject("Panel", cube);
@@ -418,18 +454,18 @@ void MakeCanvas(LevelWallBombing* level, SceneObject* gunArea) {
         {0.04f, 0.03f, 0.10f, 0.55f});
     top->raycastTarget = false;
 
-    engine::Image* counter = UiBuilder::MakeImage(ui, "BallsCounter",
-                                                  UiLayout::At({30.0f, -30.0f}, {250.0f, 110.0f}, {0, 1}),
-                                                  {0.14f, 0.11f, 0.26f, 0.9f},
-                                                  engine::Sprite::Create(PillTexture()));
+    engine::Image* counter = UiBuilder::MakeImage(
+        ui, "BallsCounter", UiLayout::At({30.0f, -30.0f}, {250.0f, 110.0f}, {0, 1}),
+        {0.14f, 0.11f, 0.26f, 0.9f}, engine::Sprite::Create(PillTexture()));
     counter->raycastTarget = false;
-    UiBuilder::MakeImage(&counter->Object(), "BallIcon", UiLayout::At({18.0f, 0.0f}, {76.0f, 76.0f}, {0, 0.5f}),
+    UiBuilder::MakeImage(&counter->Object(), "BallIcon",
+                         UiLayout::At({18.0f, 0.0f}, {76.0f, 76.0f}, {0, 0.5f}),
                          engine::colors::WHITE, engine::Sprite::Create(BallIconTexture()))
         ->raycastTarget = false;
-    engine::Label* counterText =
-        UiBuilder::MakeLabel(&counter->Object(), "BallsCounterText", UiLayout::Fill(112.0f, 0.0f, 16.0f, 0.0f),
-                             std::to_string(LevelWallBombing::BALLS_PER_LEVEL), 66.0f, engine::colors::WHITE,
-                             engine::TextAlignment::MIDDLE_LEFT);
+    engine::Label* counterText = UiBuilder::MakeLabel(
+        &counter->Object(), "BallsCounterText", UiLayout::Fill(112.0f, 0.0f, 16.0f, 0.0f),
+        std::to_string(LevelWallBombing::BALLS_PER_LEVEL), 66.0f, engine::colors::WHITE,
+        engine::TextAlignment::MIDDLE_LEFT);
     counterText->bold = true;
 
     engine::Toggle* toggle = UiBuilder::MakeToggle(
@@ -444,12 +480,14 @@ void MakeCanvas(LevelWallBombing* level, SceneObject* gunArea) {
         label->bold = true;
     }
 
-    engine::Label* hint = UiBuilder::MakeLabel(ui, "AimHint", UiLayout::At({-270.0f, 520.0f}, {500.0f, 60.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}),
-                                               "Drag on the pad to aim", 36.0f, {1.0f, 1.0f, 1.0f, 0.75f});
+    engine::Label* hint = UiBuilder::MakeLabel(
+        ui, "AimHint", UiLayout::At({-270.0f, 520.0f}, {500.0f, 60.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}),
+        "Drag on the pad to aim", 36.0f, {1.0f, 1.0f, 1.0f, 0.75f});
     hint->raycastTarget = false;
 
     engine::PointerHandlers* aim = UiBuilder::MakeTouchArea(
-        ui, "AimTouchArea", UiLayout::At({-270.0f, 265.0f}, {150.0f, 150.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}));
+        ui, "AimTouchArea",
+        UiLayout::At({-270.0f, 265.0f}, {150.0f, 150.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}));
     aim->Object().GetTransform().SetLocalScale({AIM_PAD_SCALE, AIM_PAD_SCALE, 1.0f});
     aim->onPointerDown = [controller](Vec2 p) {
         if (LevelWallBombing* c = controller.Get()) c->AimArea_OnPointerDown(p);
@@ -463,8 +501,9 @@ void MakeCanvas(LevelWallBombing* level, SceneObject* gunArea) {
     UiBuilder::MakeImage(&aim->Object(), "PadRing", UiLayout::Fill(), engine::colors::WHITE,
                          engine::Sprite::Create(PadTexture()))
         ->raycastTarget = false;
-    engine::Image* knob = UiBuilder::MakeImage(&aim->Object(), "Knob", UiLayout::At({0, 0}, {40.0f, 40.0f}),
-                                               {1.0f, 0.82f, 0.3f, 0.95f}, engine::Sprite::Create(DiscTexture()));
+    engine::Image* knob =
+        UiBuilder::MakeImage(&aim->Object(), "Knob", UiLayout::At({0, 0}, {40.0f, 40.0f}),
+                             {1.0f, 0.82f, 0.3f, 0.95f}, engine::Sprite::Create(DiscTexture()));
     knob->raycastTarget = false;
     knob->Object().AddComponent<AimPadKnob>()->gun = gunArea;
 }
@@ -473,15 +512,17 @@ void MakeCanvas(LevelWallBombing* level, SceneObject* gunArea) {
 
 engine::PhysicsWorldDef SmashItPhysicsDef() {
     engine::PhysicsWorldDef def = engine::DefaultPhysicsWorldDef();
-    // A pile of hundreds of small cubes forms one island, which sleeps only once every cube
-    // in it is calm: cubes rocking on an edge count as calm sooner (the angular threshold is
-    // high for their size), spin and slide die down faster, and a calm pile sleeps within
-    // half a second.
-    def.linearSleepingThreshold = 0.4f;
-    def.angularSleepingThreshold = 3.0f;
-    def.deactivationTime = 0.5f;
+    // A pile of hundreds of small cubes is one island, which sleeps only once every cube in
+    // it is calm at the same time, and cubes keep tumbling off its slopes for seconds. So a
+    // cube counts as calm up to a brisk roll for its size, and a calm pile sleeps after a
+    // fifth of a second (a cube that lands on it wakes it again). The linear threshold stays
+    // below deactivationTime * g / 2, so a cube thrown up never sleeps at the top of its arc.
+    // Light drag takes the endless small slides out of the pile.
+    def.linearSleepingThreshold = 0.8f;
+    def.angularSleepingThreshold = 8.0f;
+    def.deactivationTime = 0.2f;
     def.drag = 0.2f;
-    def.angularDrag = 2.0f;
+    def.angularDrag = 1.5f;
     // The blast: a cube freed inside the exploding sphere overlaps it deeply. Overlaps deeper
     // than the split threshold are pushed apart without gaining speed; only the last part of
     // the way out gives the cube its speed, at most a few units per second. So a hit blows a
@@ -527,7 +568,8 @@ void BuildSmashItScene(engine::Scene& scene) {
     MakeBallTemplate(pivots);
 
     auto* controller = level->AddComponent<LevelWallBombing>();
-    controller->raycastLayer = (1u << engine::Layers::DEFAULT) | (1u << LevelWallBombing::WALL_CUBE_LAYER);
+    controller->raycastLayer =
+        (1u << engine::Layers::DEFAULT) | (1u << LevelWallBombing::WALL_CUBE_LAYER);
     MakeCanvas(controller, engine::FindActiveObject("GunArea"));
 
     Sounds::CreateSceneObjects();

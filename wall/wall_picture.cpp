@@ -136,7 +136,8 @@ void PaintClouds(Canvas& c) {
         {0.86f, 0.820f, 0.12f, 0.010f, {0.70f, 0.35f, 0.66f, 0.55f}},
     };
     for (const Cloud& cloud : clouds) {
-        c.painter.FillEllipse(c.At(cloud.u, cloud.v), {c.Px(cloud.rx), c.Px(cloud.ry)}, cloud.color);
+        c.painter.FillEllipse(c.At(cloud.u, cloud.v), {c.Px(cloud.rx), c.Px(cloud.ry)},
+                              cloud.color);
         // A bright rim on the sun side, below.
         Color rim = cloud.color;
         rim.r = 1.0f;
@@ -168,17 +169,21 @@ std::vector<Vec2> Ridge(Canvas& c, const std::vector<Vec2>& peaks, float jag) {
 
 void PaintMountains(Canvas& c) {
     // Far range, pale with haze and snow; a valley in the middle where the sun sets.
-    const std::vector<Vec2> far = {{-0.02f, 0.50f}, {0.08f, 0.585f}, {0.17f, 0.53f}, {0.27f, 0.625f},
-                                   {0.36f, 0.52f},  {0.44f, 0.445f}, {0.52f, 0.43f}, {0.60f, 0.46f},
-                                   {0.69f, 0.60f},  {0.78f, 0.54f},  {0.88f, 0.64f}, {1.02f, 0.52f}};
+    const std::vector<Vec2> far = {{-0.02f, 0.50f}, {0.08f, 0.585f}, {0.17f, 0.53f},
+                                   {0.27f, 0.625f}, {0.36f, 0.52f},  {0.44f, 0.445f},
+                                   {0.52f, 0.43f},  {0.60f, 0.46f},  {0.69f, 0.60f},
+                                   {0.78f, 0.54f},  {0.88f, 0.64f},  {1.02f, 0.52f}};
     c.Polygon(Ridge(c, far, 0.006f), {0.58f, 0.30f, 0.52f, 1.0f});
     // Snow on the high peaks.
     for (const Vec2& peak : far) {
         if (peak.y < 0.58f) continue;
         const float h = (peak.y - 0.54f) * 0.55f;
-        c.Polygon({{peak.x - h * 0.9f, peak.y - h}, {peak.x - h * 0.3f, peak.y - h * 0.75f},
-                   {peak.x, peak.y - h * 1.05f}, {peak.x + h * 0.35f, peak.y - h * 0.7f},
-                   {peak.x + h * 0.9f, peak.y - h}, {peak.x, peak.y}},
+        c.Polygon({{peak.x - h * 0.9f, peak.y - h},
+                   {peak.x - h * 0.3f, peak.y - h * 0.75f},
+                   {peak.x, peak.y - h * 1.05f},
+                   {peak.x + h * 0.35f, peak.y - h * 0.7f},
+                   {peak.x + h * 0.9f, peak.y - h},
+                   {peak.x, peak.y}},
                   {1.0f, 0.88f, 0.90f, 0.92f});
     }
     // Sunlit flanks facing the valley.
@@ -219,7 +224,8 @@ void PaintLake(Canvas& c) {
         const float half = 0.035f + t * 0.13f + c.Range(-0.02f, 0.02f);
         const float u = 0.5f + c.Range(-0.015f, 0.015f);
         const float thick = 0.0022f + t * 0.004f;
-        const Color color = glm::mix(Color{1.0f, 0.95f, 0.70f, 0.95f}, Color{1.0f, 0.62f, 0.35f, 0.55f}, t);
+        const Color color =
+            glm::mix(Color{1.0f, 0.95f, 0.70f, 0.95f}, Color{1.0f, 0.62f, 0.35f, 0.55f}, t);
         c.painter.FillRoundedRect(c.At(u - half, v - thick), c.At(u + half, v + thick), c.Px(thick),
                                   color);
     }
@@ -250,12 +256,25 @@ void PaintShores(Canvas& c) {
     const Color woods{0.04f, 0.07f, 0.11f, 1.0f};
     const Color farWoods{0.12f, 0.13f, 0.22f, 1.0f};
     // Left shore: a hill running down into the water.
-    c.Polygon({{-0.02f, -0.02f}, {-0.02f, 0.33f}, {0.06f, 0.32f}, {0.14f, 0.28f}, {0.22f, 0.22f},
-               {0.30f, 0.15f}, {0.36f, 0.09f}, {0.42f, 0.04f}, {0.47f, -0.02f}},
+    c.Polygon({{-0.02f, -0.02f},
+               {-0.02f, 0.33f},
+               {0.06f, 0.32f},
+               {0.14f, 0.28f},
+               {0.22f, 0.22f},
+               {0.30f, 0.15f},
+               {0.36f, 0.09f},
+               {0.42f, 0.04f},
+               {0.47f, -0.02f}},
               shore);
     // Right shore, lower.
-    c.Polygon({{1.02f, -0.02f}, {1.02f, 0.25f}, {0.95f, 0.24f}, {0.87f, 0.20f}, {0.80f, 0.14f},
-               {0.74f, 0.08f}, {0.70f, 0.03f}, {0.67f, -0.02f}},
+    c.Polygon({{1.02f, -0.02f},
+               {1.02f, 0.25f},
+               {0.95f, 0.24f},
+               {0.87f, 0.20f},
+               {0.80f, 0.14f},
+               {0.74f, 0.08f},
+               {0.70f, 0.03f},
+               {0.67f, -0.02f}},
               shore);
     // Pines, the farther ones paler, from back to front.
     for (int i = 0; i < 9; ++i) {
@@ -277,7 +296,8 @@ void PaintShores(Canvas& c) {
     // A cabin with a lit window, and its light on the water.
     const float cu = 0.30f;
     const float cv = 0.135f;
-    c.painter.FillRect(c.At(cu - 0.04f, cv), c.At(cu + 0.04f, cv + 0.045f), {0.10f, 0.07f, 0.09f, 1.0f});
+    c.painter.FillRect(c.At(cu - 0.04f, cv), c.At(cu + 0.04f, cv + 0.045f),
+                       {0.10f, 0.07f, 0.09f, 1.0f});
     c.Triangle({cu - 0.05f, cv + 0.043f}, {cu + 0.05f, cv + 0.043f}, {cu, cv + 0.08f},
                {0.14f, 0.06f, 0.08f, 1.0f});
     c.painter.FillRect(c.At(cu + 0.018f, cv + 0.05f), c.At(cu + 0.03f, cv + 0.075f),
@@ -289,7 +309,8 @@ void PaintShores(Canvas& c) {
                        {0.30f, 0.15f, 0.10f, 1.0f});
     for (int i = 0; i < 6; ++i) {
         const float v = cv - 0.03f - static_cast<float>(i) * 0.012f;
-        c.painter.FillRect(c.At(cu + 0.03f + i * 0.004f, v), c.At(cu + 0.06f + i * 0.002f, v + 0.003f),
+        c.painter.FillRect(c.At(cu + 0.03f + i * 0.004f, v),
+                           c.At(cu + 0.06f + i * 0.002f, v + 0.003f),
                            {1.0f, 0.78f, 0.35f, 0.5f - 0.07f * static_cast<float>(i)});
     }
 
@@ -308,8 +329,8 @@ void PaintShores(Canvas& c) {
 }
 
 void PaintBirds(Canvas& c) {
-    const Vec2 birds[] = {{0.30f, 0.775f}, {0.345f, 0.80f}, {0.38f, 0.765f}, {0.68f, 0.83f},
-                          {0.72f, 0.815f}};
+    const Vec2 birds[] = {
+        {0.30f, 0.775f}, {0.345f, 0.80f}, {0.38f, 0.765f}, {0.68f, 0.83f}, {0.72f, 0.815f}};
     for (const Vec2& b : birds) {
         const float s = 0.014f;
         const Color ink{0.18f, 0.06f, 0.22f, 1.0f};

@@ -1,12 +1,13 @@
 // A full headless frame of the wall game while the whole wall is coming down: the real
 // "SmashIt" scene, every one of its 930 cubes freed at once (as the exploding sphere frees
-// them), the finger held on the aiming pad so the gun keeps firing, and 4 s of frames while
-// the cubes fall and pile up. Beside it, step for step, the same fall written directly
-// against Bullet with the scene's own physics settings, and once more with Bullet's untuned
-// defaults. Read the ratios: ours to the direct scene with the same settings (the engine's
-// and the game's cost), and ours to the untuned direct scene (what the tuning buys).
+// them), the finger held on the aiming pad so the gun keeps firing, and 7.5 s of frames
+// (up to just before the level would complete) while the cubes fall, pile up and settle.
+// Beside it, step for step, the same fall written directly against Bullet with the scene's
+// own physics settings, and once more with our engine's untuned defaults. Read the ratios:
+// ours to the direct scene with the same settings (what the engine and the game add), and
+// ours to the untuned direct scene (what the tuning buys). Each iteration frees the cubes in
+// another order, which is enough to send the chaotic fall another way.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -32,11 +32,15 @@ namespace {
 using engine::Vec3;
 
 constexpr float STEP = 0.02f;
-constexpr int FRAMES = 200;
+constexpr int FRAMES = 375;
+constexpr int FALLING_FRAMES = 150;
 constexpr int LAYER_SWITCH_STEPS = 20;  // the freed cubes' move to the falling layer
 constexpr float K = LevelWallBombing::CUBE_FACTOR;
 constexpr int WALL = LevelWallBombing::WALL_CUBE_LAYER;
 constexpr int FALLING = LevelWallBombing::FALLING_CUBE_LAYER;
+// The scene's colliders (its cubes do not bounce).
+constexpr float CUBE_FRICTION = 0.7f;
+constexpr float FLOOR_FRICTION = 0.8f;
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
@@ -51,6 +55,19 @@ double Percentile90(std::vector<double> v) {
     return v[at];
 }
 
+// Mean over the first `frames` frames of every run (runs are FRAMES long).
+double Mean(const std::vector<double>& v, int frames) {
+    double total = 0.0;
+    int count = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (static_cast<int>(i % FRAMES) < frames) {
+            total += v[i];
+            ++count;
+        }
+    }
+    return count > 0 ? total / count : 0.0;
+}
+
 template <class F>
 double Milliseconds(F&& f) {
     const auto start = std::chrono::steady_clock::now();
@@ -59,7 +76,7 @@ double Milliseconds(F&& f) {
         .count();
 }
 
-// Velocity kept per second for a drag per second, as Bullet's damping factor.
+// Bullet's damping factor for a drag per second, converted as our engine does it.
 float Damping(float drag) {
     if (drag <= 0.0f) return 0.0f;
     return 1.0f - std::pow(1.0f / (1.0f + drag * STEP), 1.0f / STEP);
@@ -74,22 +91,30 @@ public:
         harness_.GetEngine().RegisterScene(LevelWallBombing::SCENE_NAME, BuildSmashItScene);
         harness_.LoadScene(LevelWallBombing::SCENE_NAME);
         harness_.StepFrames(1);
-        auto* pad = harness_.Find("Canvas/LevelWallBombingUI/AimTouchArea")->GetComponent<engine::UiRect>();
+        auto* pad =
+            harness_.Find("Canvas/LevelWallBombingUI/AimTouchArea")->GetComponent<engine::UiRect>();
         const engine::Vec2 aim = pad->LocalToScreenPoint({0.0f, 0.0f});
         harness_.PointerDown(aim.x, aim.y);
         harness_.StepFrames(10);
     }
     ~OurWall() { Utils::ResetForTests(); }
 
-    void FreeAll() {
+    void FreeAll(unsigned seed) {
         engine::SceneObject* sphere = harness_.Find("LevelWallBombing/StandArea/ExplodingSphere");
-        for (engine::Transform* cube : harness_.Find("LevelWallBombing/StandArea/Cubes")->GetTransform().Children()) {
-            cube->Object().GetComponent<SmashItCube>()->Touched(*sphere);
+        std::vector<SmashItCube*> cubes;
+        for (engine::Transform* cube :
+             harness_.Find("LevelWallBombing/StandArea/Cubes")->GetTransform().Children()) {
+            cubes.push_back(cube->Object().GetComponent<SmashItCube>());
         }
+        std::shuffle(cubes.begin(), cubes.end(), std::mt19937(seed));
+        for (SmashItCube* cube : cubes) cube->Touched(*sphere);
     }
     void Frame() { harness_.StepFrames(1); }
     int Awake() {
-        return harness_.GetEngine().ActiveScene().GetSystem<engine::PhysicsWorld>().AwakeDynamicBodyCount();
+        return harness_.GetEngine()
+            .ActiveScene()
+            .GetSystem<engine::PhysicsWorld>()
+            .AwakeDynamicBodyCount();
     }
 
 private:
@@ -106,8 +131,8 @@ private:
 class RawWall {
 public:
     // `def` gives the solver, sleeping and damping; `tuned` also takes the scene's friction
-    // and bounciness (untuned: Bullet's 0.5 and 0).
-    RawWall(const engine::PhysicsWorldDef& def, bool tuned, float restitution = 0.05f, float friction = 0.9f)
+    // and bounciness (untuned: 0.5 and 0, our colliders' defaults).
+    RawWall(const engine::PhysicsWorldDef& def, bool tuned)
         : world_(&dispatcher_, &broadphase_, &solver_, &configuration_), def_(def) {
         world_.setGravity(btVector3(def.gravity.x, def.gravity.y, def.gravity.z));
         btContactSolverInfo& info = world_.getSolverInfo();
@@ -118,17 +143,19 @@ public:
         world_.setForceUpdateAllAabbs(false);
 
         floorShape_ = std::make_unique<btBoxShape>(btVector3(20.0f, 0.5f, 20.0f));
-        floor_ = MakeBody(floorShape_.get(), 0.0f, btVector3(0, -0.5f, 0), tuned ? 0.8f : 0.5f, 0.0f);
+        floor_ = MakeBody(floorShape_.get(), 0.0f, btVector3(0, -0.5f, 0),
+                          tuned ? FLOOR_FRICTION : 0.5f, 0.0f);
         world_.addRigidBody(floor_.get(), 1, -1);
 
         cubeShape_ = std::make_unique<btBoxShape>(btVector3(K, K, K) * 0.5f);
         cubeShape_->setMargin(std::min(def.boxMargin, K * 0.25f));
         for (int r = 0; r < LevelWallBombing::ROWS; ++r) {
             for (int c = LevelWallBombing::FIRST_COLUMN; c <= LevelWallBombing::LAST_COLUMN; ++c) {
-                auto cube = MakeBody(cubeShape_.get(), 0.0f,
-                                     btVector3(c * K, r * K + K / 2, -K / 2), tuned ? friction : 0.5f,
-                                     tuned ? restitution : 0.0f);
-                cube->setCollisionFlags(cube->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                auto cube =
+                    MakeBody(cubeShape_.get(), 0.0f, btVector3(c * K, r * K + K / 2, -K / 2),
+                             tuned ? CUBE_FRICTION : 0.5f, 0.0f);
+                cube->setCollisionFlags(cube->getCollisionFlags() |
+                                        btCollisionObject::CF_KINEMATIC_OBJECT);
                 world_.addRigidBody(cube.get(), 1 << WALL, -1);
                 cubes_.push_back(std::move(cube));
             }
@@ -139,13 +166,14 @@ public:
         world_.removeRigidBody(floor_.get());
     }
 
-    void FreeAll(unsigned seed = 0) {
+    void FreeAll(unsigned seed) {
         std::vector<btRigidBody*> order;
         for (auto& cube : cubes_) order.push_back(cube.get());
-        if (seed) std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+        std::shuffle(order.begin(), order.end(), std::mt19937(seed));
         for (btRigidBody* cube : order) {
             world_.removeRigidBody(cube);
-            cube->setCollisionFlags(cube->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            cube->setCollisionFlags(cube->getCollisionFlags() &
+                                    ~btCollisionObject::CF_KINEMATIC_OBJECT);
             btVector3 inertia(0, 0, 0);
             cubeShape_->calculateLocalInertia(SMASH_IT_CUBE_MASS, inertia);
             cube->setMassProps(SMASH_IT_CUBE_MASS, inertia);
@@ -153,7 +181,8 @@ public:
             cube->setLinearVelocity(btVector3(0, 0, 0));
             cube->setAngularVelocity(btVector3(0, 0, 0));
             cube->setDamping(Damping(def_.drag), Damping(def_.angularDrag));
-            cube->setSleepingThresholds(def_.linearSleepingThreshold, def_.angularSleepingThreshold);
+            cube->setSleepingThresholds(def_.linearSleepingThreshold,
+                                        def_.angularSleepingThreshold);
             cube->forceActivationState(ACTIVE_TAG);
             world_.addRigidBody(cube, 1 << WALL, -1);
         }
@@ -172,15 +201,6 @@ public:
         }
     }
 
-    void Stats(float lt, float at) const {
-        int overL = 0, overA = 0; float maxL = 0, maxA = 0, maxY = 0;
-        for (const auto& c : cubes_) { float l = c->getLinearVelocity().length(), a = c->getAngularVelocity().length(); overL += l > lt; overA += a > at; maxL = std::max(maxL, l); maxA = std::max(maxA, a); maxY = std::max(maxY, (float)c->getWorldTransform().getOrigin().y()); }
-        printf("   overL %d overA %d maxL %.2f maxA %.2f maxY %.2f\n", overL, overA, maxL, maxA, maxY);
-    }
-    void Pops(int step, float lt, float at) {
-        for (auto& c : cubes_) { float l = c->getLinearVelocity().length(), a = c->getAngularVelocity().length(); if (l > lt || a > at) { auto p = c->getWorldTransform().getOrigin(); int m = 0; for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) { auto* mf = dispatcher_.getManifoldByIndexInternal(i); if ((mf->getBody0() == c.get() || mf->getBody1() == c.get()) && mf->getNumContacts()) ++m; } printf("     step %d pop lin %.2f ang %.2f at %.2f %.2f %.2f contacts %d\n", step, l, a, p.x(), p.y(), p.z(), m); } }
-    }
-    int Manifolds() { int n = 0; for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) n += dispatcher_.getManifoldByIndexInternal(i)->getNumContacts() > 0; return n; }
     int Awake() const {
         int awake = 0;
         for (const auto& cube : cubes_) awake += cube->isActive() ? 1 : 0;
@@ -188,8 +208,9 @@ public:
     }
 
 private:
-    static std::unique_ptr<btRigidBody> MakeBody(btCollisionShape* shape, float mass, const btVector3& at,
-                                                 float friction, float restitution) {
+    static std::unique_ptr<btRigidBody> MakeBody(btCollisionShape* shape, float mass,
+                                                 const btVector3& at, float friction,
+                                                 float restitution) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, btVector3(0, 0, 0));
         info.m_startWorldTransform.setOrigin(at);
         info.m_friction = friction;
@@ -216,8 +237,9 @@ void WallComingDown(benchmark::State& state) {
     std::vector<double> raw;
     std::vector<double> untuned;
     std::vector<double> ourSwitch;
-    int ourAwakeAtEnd = 0;
-    int rawAwakeAtEnd = 0;
+    std::vector<double> ourSleep;
+    std::vector<double> rawSleep;
+    unsigned seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -225,9 +247,14 @@ void WallComingDown(benchmark::State& state) {
             RawWall direct(SmashItPhysicsDef(), true);
             RawWall plain(engine::DefaultPhysicsWorldDef(), false);
             state.ResumeTiming();
-            ourSwitch.push_back(Milliseconds([&] { our.FreeAll(); }));
-            direct.FreeAll();
-            plain.FreeAll();
+            ourSwitch.push_back(Milliseconds([&] { our.FreeAll(seed); }));
+            direct.FreeAll(seed);
+            plain.FreeAll(seed);
+            ++seed;
+            // Seconds until fewer than 50 cubes are awake (the pile asleep); the run's
+            // length when that never happens.
+            double ourAsleep = FRAMES * STEP;
+            double rawAsleep = FRAMES * STEP;
             for (int i = 0; i < FRAMES; ++i) {
                 ours.push_back(Milliseconds([&] { our.Frame(); }));
                 raw.push_back(Milliseconds([&] { direct.Step(); }));
@@ -235,58 +262,42 @@ void WallComingDown(benchmark::State& state) {
                 // steps with its own and the next frame of ours puts it back.
                 untuned.push_back(Milliseconds([&] { plain.Step(); }));
                 gDeactivationTime = SmashItPhysicsDef().deactivationTime;
+                if (ourAsleep == FRAMES * STEP && our.Awake() < 50) ourAsleep = (i + 1) * STEP;
+                if (rawAsleep == FRAMES * STEP && direct.Awake() < 50) rawAsleep = (i + 1) * STEP;
             }
-            ourAwakeAtEnd = our.Awake();
-            rawAwakeAtEnd = direct.Awake();
+            ourSleep.push_back(ourAsleep);
+            rawSleep.push_back(rawAsleep);
             state.PauseTiming();
         }
         state.ResumeTiming();
     }
-    const double ourMedian = Median(ours);
-    const double rawMedian = Median(raw);
-    const double untunedMedian = Median(untuned);
-    state.counters["ours_frame_median_ms"] = ourMedian;
-    state.counters["ours_frame_p90_ms"] = Percentile90(ours);
-    state.counters["raw_same_settings_median_ms"] = rawMedian;
-    state.counters["raw_untuned_median_ms"] = untunedMedian;
-    state.counters["raw_untuned_p90_ms"] = Percentile90(untuned);
-    state.counters["ratio_ours_raw_same"] = rawMedian > 0.0 ? ourMedian / rawMedian : 0.0;
-    state.counters["ratio_ours_raw_untuned"] = untunedMedian > 0.0 ? ourMedian / untunedMedian : 0.0;
+    // The first 3 s, while every cube falls and tumbles, show what the engine and the game
+    // add to Bullet's work; the whole run adds what sleeping saves once the pile has settled.
+    // Its median sits on whichever side of the settling more frames fall, so read the means.
+    const double fallingOurs = Mean(ours, FALLING_FRAMES);
+    const double fallingRaw = Mean(raw, FALLING_FRAMES);
+    const double runOurs = Mean(ours, FRAMES);
+    const double runRaw = Mean(raw, FRAMES);
+    const double runUntuned = Mean(untuned, FRAMES);
+    state.counters["falling_ours_ms"] = fallingOurs;
+    state.counters["falling_raw_same_ms"] = fallingRaw;
+    state.counters["falling_raw_untuned_ms"] = Mean(untuned, FALLING_FRAMES);
+    state.counters["ratio_falling_ours_raw_same"] = fallingOurs / fallingRaw;
+    state.counters["run_ours_mean_ms"] = runOurs;
+    state.counters["run_raw_same_mean_ms"] = runRaw;
+    state.counters["run_raw_untuned_mean_ms"] = runUntuned;
+    state.counters["ratio_run_ours_raw_same"] = runOurs / runRaw;
+    state.counters["ratio_run_ours_raw_untuned"] = runOurs / runUntuned;
+    state.counters["run_ours_median_ms"] = Median(ours);
+    state.counters["run_raw_same_median_ms"] = Median(raw);
+    state.counters["run_raw_untuned_median_ms"] = Median(untuned);
+    state.counters["run_ours_p90_ms"] = Percentile90(ours);
     state.counters["ours_free_all_ms"] = Median(ourSwitch);
-    state.counters["ours_awake_at_end"] = ourAwakeAtEnd;
-    state.counters["raw_awake_at_end"] = rawAwakeAtEnd;
+    state.counters["ours_pile_asleep_s"] = Median(ourSleep);
+    state.counters["raw_pile_asleep_s"] = Median(rawSleep);
 }
-BENCHMARK(WallComingDown)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(WallComingDown)->Iterations(6)->Unit(benchmark::kMillisecond);
 
-
-void RawVariant(benchmark::State& state) {
-    const int v = static_cast<int>(state.range(0));
-    engine::PhysicsWorldDef def = SmashItPhysicsDef();
-    float rest = 0.0f, friction = 0.9f;
-    def.deactivationTime = 0.25f; def.angularSleepingThreshold = 4.0f; def.linearSleepingThreshold = 0.5f; def.angularDrag = 1.0f;
-    if (v == 1) friction = 0.7f;
-    if (v == 2) friction = 0.6f;
-    if (v == 3) friction = 0.5f;
-    if (v == 4) { friction = 0.6f; def.solverIterations = 6; }
-    if (v == 5) { friction = 0.6f; def.drag = 0.5f; def.angularDrag = 2.0f; }
-    if (v == 6) { def = engine::DefaultPhysicsWorldDef(); }
-    std::vector<double> t;
-    std::string slept;
-    double sumMedians = 0; int runs = 0;
-    unsigned seed = 1;
-    for (auto _ : state) {
-        RawWall w(def, v != 6, rest, friction);
-        w.FreeAll(seed++);
-        double sleptAt = -1;
-        std::vector<double> run;
-        for (int i = 0; i < 375; ++i) { double ms = Milliseconds([&] { w.Step(); }); t.push_back(ms); run.push_back(ms); if (sleptAt < 0 && i > 50 && w.Awake() < 50) sleptAt = (i + 1) * 0.02; }
-        sumMedians += Median(run); ++runs;
-        slept += " " + std::to_string(sleptAt).substr(0, 4);
-    }
-    printf("v%d slept:%s median %.2f mean-of-medians %.2f\n", v, slept.c_str(), Median(t), sumMedians / runs);
-    state.counters["median_ms"] = Median(t);
-}
-BENCHMARK(RawVariant)->DenseRange(0, 6)->Iterations(6)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,8 +1,10 @@
 // The Bullet world behind PhysicsWorld: body records, the sync of transforms before a step,
 // the write-back after it, and contact-begin events found by walking Bullet's manifolds.
 //
-// A pair of bodies begins touching when its manifold first holds a point at distance <= 0 and
-// keeps touching while the manifold holds any point; without that hysteresis a rolling ball
+// A pair of bodies begins touching when its manifold first holds a point at distance <= 0, or
+// one the solver pushed on (a fast ball caught by continuous collision can be stopped and
+// bounced back at a small positive distance), and keeps touching while the manifold holds any
+// point; without that hysteresis a rolling ball
 // would begin again and again. Pairs are keyed by record ids, not addresses, so a record freed
 // and another made at the same address never inherit each other's contacts.
 #include "engine/physics/physics_world.h"
@@ -686,7 +688,8 @@ void PhysicsWorld::Impl::GatherEvents() {
         if (!wasTouching) {
             bool overlapping = false;
             for (int p = 0; p < points && !overlapping; ++p) {
-                overlapping = manifold->getContactPoint(p).getDistance() <= 0.0f;
+                const btManifoldPoint& point = manifold->getContactPoint(p);
+                overlapping = point.getDistance() <= 0.0f || point.getAppliedImpulse() > 0.0f;
             }
             if (!overlapping) continue;
         }

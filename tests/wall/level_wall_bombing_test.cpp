@@ -69,15 +69,12 @@ TEST_F(WallTest, AReloadBuildsAFreshWall) {
 
 TEST_F(WallTest, AimingTurnsTheGunWithinItsClampedRangeAndMarksWhereTheRayMeetsTheWall) {
     struct Case {
-        float ax, ay;            // touch offset from the pad's centre, in units of its reach
-        float pitch, yaw;        // expected gun angles
+        float ax, ay;      // touch offset from the pad's centre, in units of its reach
+        float pitch, yaw;  // expected gun angles
     };
     const Case cases[] = {
-        {0.0f, 0.0f, -9.0f, 0.0f},
-        {0.5f, 0.0f, -9.0f, -8.5f},
-        {0.0f, -1.0f, -24.0f, 0.0f},
-        {-1.0f, 0.6f, 0.0f, 17.0f},
-        {3.0f, -4.0f, -24.0f, -17.0f},  // past the pad's edge: clamped
+        {0.0f, 0.0f, -9.0f, 0.0f},  {0.5f, 0.0f, -9.0f, -8.5f},    {0.0f, -1.0f, -24.0f, 0.0f},
+        {-1.0f, 0.6f, 0.0f, 17.0f}, {3.0f, -4.0f, -24.0f, -17.0f},  // past the pad's edge: clamped
     };
     SceneObject* gun = Find("LevelWallBombing/GunArea");
     SceneObject* mark = Find("LevelWallBombing/StandArea/TargetMark");
@@ -258,7 +255,8 @@ TEST_F(WallTest, AMissedBallIsRemovedOnceFarAway) {
     for (SceneObject* cube : Cubes()) {
         const Vec3 p = cube->GetTransform().Position();
         if (std::abs(p.x) < 0.6f && std::abs(p.y - 2.75f) < 0.6f) {
-            cube->GetComponent<SmashItCube>()->Touched(*Find("LevelWallBombing/StandArea/ExplodingSphere"));
+            cube->GetComponent<SmashItCube>()->Touched(
+                *Find("LevelWallBombing/StandArea/ExplodingSphere"));
         }
     }
     harness->StepSeconds(1.0f);
@@ -282,12 +280,15 @@ TEST_F(WallTest, TheShownShareCatchesUpAtATenthASecondAndFillsTheBarFromItsLeftE
     harness->StepSeconds(3.0f);
     EXPECT_FLOAT_EQ(level->percentDroppedForUI, 0.5f);  // caught up, not beyond
 
-    const float total = Find("LevelWallBombing/StandArea/ProgressBar/Total")->GetTransform().LocalScale().x;
+    const float total =
+        Find("LevelWallBombing/StandArea/ProgressBar/Total")->GetTransform().LocalScale().x;
     EXPECT_FLOAT_EQ(level->progressTotalSize, total * 0.99f);
-    const engine::Transform& bar = Find("LevelWallBombing/StandArea/ProgressBar/Dropped")->GetTransform();
+    const engine::Transform& bar =
+        Find("LevelWallBombing/StandArea/ProgressBar/Dropped")->GetTransform();
     EXPECT_NEAR(bar.LocalScale().x, 0.5f * level->progressTotalSize, 1e-5f);
     // Its left end stays at the bar's left end.
-    EXPECT_NEAR(bar.LocalPosition().x - bar.LocalScale().x / 2, -level->progressTotalSize / 2, 1e-5f);
+    EXPECT_NEAR(bar.LocalPosition().x - bar.LocalScale().x / 2, -level->progressTotalSize / 2,
+                1e-5f);
 }
 
 TEST_F(WallTest, SevenHundredFortyThreeFallenCubesDoNotCompleteTheLevel) {
@@ -337,7 +338,8 @@ TEST_F(WallTest, TheTwentiethShotFailsTheLevelAtOnce) {
 TEST_F(WallTest, TheToggleSwitchesTheModeStoresItAndTheNextLoadReadsItBack) {
     SceneObject* toggleObject = Find("Canvas/LevelWallBombingUI/ToggleAutoShoot");
     auto* toggle = toggleObject->GetComponent<engine::Toggle>();
-    auto* text = Find("Canvas/LevelWallBombingUI/ToggleAutoShoot/Text")->GetComponent<engine::Label>();
+    auto* text =
+        Find("Canvas/LevelWallBombingUI/ToggleAutoShoot/Text")->GetComponent<engine::Label>();
     // No setting yet: automatic.
     EXPECT_EQ(AppSettings::GetValue(LevelWallBombing::SETTING_AUTOMATIC_SHOOT), "");
     EXPECT_TRUE(level->isShootModeAutomatic);
@@ -360,23 +362,30 @@ TEST_F(WallTest, TheToggleSwitchesTheModeStoresItAndTheNextLoadReadsItBack) {
     harness->StepFrames(2);
     Refresh();
     EXPECT_FALSE(level->isShootModeAutomatic);
-    EXPECT_FALSE(Find("Canvas/LevelWallBombingUI/ToggleAutoShoot")->GetComponent<engine::Toggle>()->IsOn());
-    EXPECT_EQ(Find("Canvas/LevelWallBombingUI/ToggleAutoShoot/Text")->GetComponent<engine::Label>()->text,
-              "Single\nShot");
+    EXPECT_FALSE(
+        Find("Canvas/LevelWallBombingUI/ToggleAutoShoot")->GetComponent<engine::Toggle>()->IsOn());
+    EXPECT_EQ(
+        Find("Canvas/LevelWallBombingUI/ToggleAutoShoot/Text")->GetComponent<engine::Label>()->text,
+        "Single\nShot");
 
-    Find("Canvas/LevelWallBombingUI/ToggleAutoShoot")->GetComponent<engine::Toggle>()->SetIsOn(true);
+    Find("Canvas/LevelWallBombingUI/ToggleAutoShoot")
+        ->GetComponent<engine::Toggle>()
+        ->SetIsOn(true);
     EXPECT_TRUE(level->isShootModeAutomatic);
     EXPECT_EQ(AppSettings::GetValue(LevelWallBombing::SETTING_AUTOMATIC_SHOOT), "True");
 }
 
 class WallTestWithBadSetting : public WallTest {
 protected:
-    void BeforeLoad() override { AppSettings::SetValue(LevelWallBombing::SETTING_AUTOMATIC_SHOOT, "maybe"); }
+    void BeforeLoad() override {
+        AppSettings::SetValue(LevelWallBombing::SETTING_AUTOMATIC_SHOOT, "maybe");
+    }
 };
 
 TEST_F(WallTestWithBadSetting, AnUnreadableSettingMeansAutomatic) {
     EXPECT_TRUE(level->isShootModeAutomatic);
-    EXPECT_TRUE(Find("Canvas/LevelWallBombingUI/ToggleAutoShoot")->GetComponent<engine::Toggle>()->IsOn());
+    EXPECT_TRUE(
+        Find("Canvas/LevelWallBombingUI/ToggleAutoShoot")->GetComponent<engine::Toggle>()->IsOn());
 }
 
 // Switching the mode while a shot waits still lets that shot fire.
@@ -384,7 +393,9 @@ TEST_F(WallTest, AShotAlreadyWaitingFiresAfterTheModeChanges) {
     const engine::Vec2 aim = PadPoint(0.0f, -0.8f);
     harness->PointerDown(aim.x, aim.y);
     harness->StepSeconds(0.3f);
-    Find("Canvas/LevelWallBombingUI/ToggleAutoShoot")->GetComponent<engine::Toggle>()->SetIsOn(false);
+    Find("Canvas/LevelWallBombingUI/ToggleAutoShoot")
+        ->GetComponent<engine::Toggle>()
+        ->SetIsOn(false);
     harness->StepSeconds(0.6f);
     EXPECT_EQ(BallsCounterText(), "19");
 }

@@ -84,8 +84,7 @@ TEST(PictureMapping, CubeRectanglesAreInsideClippedWithAShiftOrOutside) {
         const engine::Vec2 position(c.column * K, c.row * K + K / 2);
         const auto rect = LevelWallBombing::CubePictureRect(mapping, 5.5f, 5.5f, 2.75f, position,
                                                             engine::Vec2(K));
-        const auto clipped =
-            LevelWallBombing::ClipToPicture(rect, c.pictureWidth, c.pictureHeight);
+        const auto clipped = LevelWallBombing::ClipToPicture(rect, c.pictureWidth, c.pictureHeight);
         ASSERT_EQ(clipped.kind, c.kind);
         if (c.kind == Kind::OUTSIDE) continue;
         EXPECT_FLOAT_EQ(clipped.visible.x, c.x);

@@ -24,8 +24,8 @@ CubeState ReadCubes(const std::string& dump) {
         "\"path\": \"LevelWallBombing/StandArea/Cubes/Cube_r(\\d+)_c(-?\\d+)\"[^}]*"
         "\"position\": \\[([-0-9.e]+), ([-0-9.e]+), ([-0-9.e]+)\\]");
     CubeState state;
-    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), entry); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), entry);
+         it != std::sregex_iterator(); ++it) {
         const int row = std::stoi((*it)[1]);
         const float y = std::stof((*it)[4]);
         ++state.total;
@@ -68,9 +68,9 @@ std::string WriteHoldReplay(const std::string& dir) {
 TEST(WallE2e, HoldingTheFingerDownKnocksCubesDownAndSpendsBalls) {
     const std::string dir = MakeTempFolder();
     const std::string replay = WriteHoldReplay(dir);
-    const AppRun run = RunApp({"--headless", "--game", "SmashIt", "--seconds", "6", "--fixed-dt",
-                               "0.02", "--seed", "3", "--data-dir", dir, "--replay", replay,
-                               "--dump", dir + "dump.json"});
+    const AppRun run =
+        RunApp({"--headless", "--game", "SmashIt", "--seconds", "6", "--fixed-dt", "0.02", "--seed",
+                "3", "--data-dir", dir, "--replay", replay, "--dump", dir + "dump.json"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string dump = ReadTextFile(dir + "dump.json");
     EXPECT_NE(dump.find("\"scene\": \"SmashIt\""), std::string::npos);
@@ -86,9 +86,9 @@ TEST(WallE2e, TheTwentiethBallFailsTheLevelAndAWholeWallIsBuiltAgain) {
     const std::string dir = MakeTempFolder();
     const std::string replay = WriteHoldReplay(dir);
     // The 20th ball goes 0.5 + 20 * 0.8 = 16.5 s into the run.
-    const AppRun run = RunApp({"--headless", "--game", "SmashIt", "--seconds", "18", "--fixed-dt",
-                               "0.02", "--seed", "3", "--data-dir", dir, "--replay", replay,
-                               "--dump", dir + "dump.json"});
+    const AppRun run =
+        RunApp({"--headless", "--game", "SmashIt", "--seconds", "18", "--fixed-dt", "0.02",
+                "--seed", "3", "--data-dir", dir, "--replay", replay, "--dump", dir + "dump.json"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("level failed"), std::string::npos) << run.output;
     const std::string dump = ReadTextFile(dir + "dump.json");

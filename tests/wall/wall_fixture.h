@@ -61,7 +61,8 @@ public:
 
     std::vector<engine::SceneObject*> Cubes() const {
         std::vector<engine::SceneObject*> cubes;
-        for (engine::Transform* child : Find("LevelWallBombing/StandArea/Cubes")->GetTransform().Children()) {
+        for (engine::Transform* child :
+             Find("LevelWallBombing/StandArea/Cubes")->GetTransform().Children()) {
             cubes.push_back(&child->Object());
         }
         return cubes;
@@ -94,7 +95,8 @@ public:
     // Live shot balls.
     int BallsInFlight() const {
         int count = 0;
-        for (engine::Transform* child : Find("LevelWallBombing/Pivots/Balls")->GetTransform().Children()) {
+        for (engine::Transform* child :
+             Find("LevelWallBombing/Pivots/Balls")->GetTransform().Children()) {
             if (child->Object().ActiveInHierarchy()) ++count;
         }
         return count;
