@@ -3,6 +3,7 @@
 // so building the scene never moves the game's random numbers.
 #include "space/space_art.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <random>
 
@@ -341,6 +342,117 @@ std::shared_ptr<engine::Sprite> SpaceArt::RoundButtonSprite() {
         p.Circle(0.0f, 0.0f, 0.97f, {1, 1, 1, 1});
         p.Ring(0.0f, 0.0f, 0.97f, 0.08f, {0.75f, 0.85f, 1.0f, 1});
         return engine::Sprite::Create(texture);
+    }();
+    return sprite;
+}
+
+std::shared_ptr<engine::Sprite> SpaceArt::BulletSprite() {
+    static const std::shared_ptr<engine::Sprite> sprite = [] {
+        auto texture = NewTexture(32, 96, "Bullet");
+        Pen p(*texture);
+        p.Ellipse(0.0f, 0.0f, 0.9f, 0.95f, {0.3f, 0.8f, 1.0f, 0.45f});
+        p.Ellipse(0.0f, 0.05f, 0.45f, 0.85f, {0.75f, 0.95f, 1.0f, 1.0f});
+        return engine::Sprite::Create(texture, 160.0f);
+    }();
+    return sprite;
+}
+
+std::shared_ptr<engine::Sprite> SpaceArt::ArcBulletSprite() {
+    static const std::shared_ptr<engine::Sprite> sprite = [] {
+        auto texture = NewTexture(128, 64, "ArcBullet");
+        Pen p(*texture);
+        // A bright crescent with a soft halo.
+        p.Glow(0.0f, 0.1f, 0.9f, {1.0f, 0.4f, 0.9f, 0.35f});
+        for (int i = -12; i <= 12; ++i) {
+            const float x = static_cast<float>(i) / 13.0f;
+            const float y = 0.35f - x * x * 0.6f;
+            p.Circle(x, y, 0.16f, {1.0f, 0.75f, 1.0f, 1.0f});
+        }
+        return engine::Sprite::Create(texture, 128.0f);
+    }();
+    return sprite;
+}
+
+std::shared_ptr<engine::Sprite> SpaceArt::BoosterSprite(int kind) {
+    static const std::vector<std::shared_ptr<engine::Sprite>> sprites = [] {
+        const Color colours[5] = {{1.0f, 0.55f, 0.15f, 1},
+                                  {0.25f, 0.85f, 0.35f, 1},
+                                  {0.85f, 0.35f, 1.0f, 1},
+                                  {0.25f, 0.6f, 1.0f, 1},
+                                  {1.0f, 0.9f, 0.2f, 1}};
+        const Color white{1, 1, 1, 1};
+        std::vector<std::shared_ptr<engine::Sprite>> made;
+        for (int k = 0; k < 5; ++k) {
+            auto texture = NewTexture(128, 128, "Booster" + std::to_string(k));
+            Pen p(*texture);
+            p.Glow(0.0f, 0.0f, 1.0f, Shade(colours[k], 0.8f));
+            p.Circle(0.0f, 0.0f, 0.72f, Shade(colours[k], 0.55f));
+            p.Ring(0.0f, 0.0f, 0.72f, 0.1f, colours[k]);
+            switch (k) {
+                case 0:  // three rays fanning out
+                    p.Line(0.0f, -0.4f, -0.35f, 0.4f, 0.1f, white);
+                    p.Line(0.0f, -0.4f, 0.0f, 0.45f, 0.1f, white);
+                    p.Line(0.0f, -0.4f, 0.35f, 0.4f, 0.1f, white);
+                    break;
+                case 1:  // parallel lines
+                    for (float x : {-0.3f, 0.0f, 0.3f}) p.Line(x, -0.4f, x, 0.4f, 0.1f, white);
+                    break;
+                case 2:  // an arc
+                    for (int i = -8; i <= 8; ++i) {
+                        const float x = static_cast<float>(i) / 18.0f;
+                        p.Circle(x, 0.15f - x * x * 1.6f, 0.08f, white);
+                    }
+                    break;
+                case 3:  // a plus
+                    p.Line(-0.4f, 0.0f, 0.4f, 0.0f, 0.16f, white);
+                    p.Line(0.0f, -0.4f, 0.0f, 0.4f, 0.16f, white);
+                    break;
+                default:  // a lightning bolt
+                    p.Polygon({{0.1f, 0.5f},
+                               {-0.3f, -0.05f},
+                               {0.0f, -0.05f},
+                               {-0.1f, -0.5f},
+                               {0.3f, 0.1f},
+                               {0.0f, 0.1f}},
+                              white);
+                    break;
+            }
+            made.push_back(ToSprite(texture, 1.0f));
+        }
+        return made;
+    }();
+    return sprites[static_cast<std::size_t>(kind) % sprites.size()];
+}
+
+std::shared_ptr<engine::Sprite> SpaceArt::BombSprite() {
+    static const std::shared_ptr<engine::Sprite> sprite = [] {
+        auto texture = NewTexture(64, 64, "Bomb");
+        Pen p(*texture);
+        p.Glow(0.0f, 0.0f, 1.0f, {1.0f, 0.2f, 0.1f, 0.6f});
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * 0.785398f;
+            p.Line(0.0f, 0.0f, 0.85f * std::cos(a), 0.85f * std::sin(a), 0.12f,
+                   {1.0f, 0.5f, 0.2f, 1.0f});
+        }
+        p.Circle(0.0f, 0.0f, 0.5f, {0.85f, 0.1f, 0.08f, 1.0f});
+        p.Circle(-0.15f, 0.15f, 0.15f, {1.0f, 0.7f, 0.6f, 1.0f});
+        return ToSprite(texture, 0.5f);
+    }();
+    return sprite;
+}
+
+std::shared_ptr<engine::Sprite> SpaceArt::StarSprite() {
+    static const std::shared_ptr<engine::Sprite> sprite = [] {
+        auto texture = NewTexture(128, 128, "Star");
+        Pen p(*texture);
+        std::vector<Vec2> points;
+        for (int i = 0; i < 10; ++i) {
+            const float a = 1.5707963f + static_cast<float>(i) * 0.6283185f;
+            const float r = i % 2 == 0 ? 0.95f : 0.42f;
+            points.push_back(p.At(r * std::cos(a), r * std::sin(a) - 0.05f));
+        }
+        p.Raw().FillPolygon(points.data(), static_cast<int>(points.size()), {1, 1, 1, 1});
+        return ToSprite(texture, 1.0f);
     }();
     return sprite;
 }

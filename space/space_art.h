@@ -40,4 +40,16 @@ public:
     static std::shared_ptr<engine::Sprite> BarSprite();
     // A white disc with a soft rim, for round UI buttons (tinted by their images).
     static std::shared_ptr<engine::Sprite> RoundButtonSprite();
+
+    // The ship's bullets: a bolt of light 0.18 by 0.6 units, and a crescent one unit wide
+    // that the arc gun stretches while it flies.
+    static std::shared_ptr<engine::Sprite> BulletSprite();
+    static std::shared_ptr<engine::Sprite> ArcBulletSprite();
+    // Booster capsule `kind` (0 spread, 1 parallel, 2 arc, 3 plus one, 4 speed): its own
+    // colour and sign, so the five kinds tell apart at a glance. One unit across.
+    static std::shared_ptr<engine::Sprite> BoosterSprite(int kind);
+    // A flyer's bomb, a red spiked ball half a unit across.
+    static std::shared_ptr<engine::Sprite> BombSprite();
+    // A five-pointed star, white (tinted by its view or image).
+    static std::shared_ptr<engine::Sprite> StarSprite();
 };

@@ -1,17 +1,28 @@
 // The space controller. A level's numbers are recomputed at every scene start from the stored
 // level number alone, so whatever boosters change lasts one attempt. Errors in the start or a
-// frame are logged and play goes on with whatever was set up.
+// frame are logged and play goes on with whatever was set up. Points count when their flying
+// label arrives; the shown points catch up by at most one item a frame.
 #include "space/space_shooter_main.h"
 
 #include <algorithm>  // for std::min
+#include <any>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
+#include "foundation/app_settings.h"
+#include "foundation/background_music.h"
 #include "foundation/utils.h"
+#include "space/levels_screen.h"
+#include "space/space_pieces.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -57,6 +68,11 @@ SpaceShooterMain* SpaceShooterMain::FromScene() {
     return object ? object->GetComponent<SpaceShooterMain>() : nullptr;
 }
 
+void SpaceShooterMain::OnCreate() {
+    RegisterRoutine("AddPoints",
+                    [this](const engine::RoutineArgs& args) { return AddPoints(args); });
+}
+
 void SpaceShooterMain::OnStart() {
     Guarded("start", [this] { Start2(); });
 }
@@ -66,23 +82,59 @@ void SpaceShooterMain::OnFrame() {
 }
 
 void SpaceShooterMain::Start2() {
+    reporter.SceneStart();
     player = Require("SpacePlayer");
     myAnimator = std::make_unique<MyAnimator>(this);
+    star1 = Require("Canvas/Stars/Star1/StarFull");
+    star2 = Require("Canvas/Stars/Star2/StarFull");
+    star3 = Require("Canvas/Stars/Star3/StarFull");
+    pointsTextObject = Require("Canvas/PointsText/Text");
+    pointsText = pointsTextObject->GetComponent<engine::Label>();
+    progressLineImage =
+        Require("Canvas/ProgressBarPoints/ProgressLine")->GetComponent<engine::Image>();
+    if (!pointsText || !progressLineImage) {
+        throw std::logic_error("The space scene's points text or progress line lacks its view");
+    }
     DisablePivots();
+    MenuButtonSetActive(false);
     Require("Canvas/MenuFolder/ButtonBack")->SetActive(false);
     SetLevelKind();
+    UpdateBackgroundMusic();
     soundPlayer_ = std::make_unique<Sounds>();
     sounds = soundPlayer_.get();
     SetDynamicParameters();
     // The board's objects look the board up here while it starts.
     spaceShooterGameBoard = std::make_unique<SpaceShooterGameBoard>();
     spaceShooterGameBoard->Start();
+    const std::string level = std::to_string(Utils::CurrentLevel());
+    if (auto* retry = Require("Canvas/Replay/Text")->GetComponent<engine::Label>()) {
+        retry->text = "Retry " + level;
+    }
+    SceneObject* levelsButton = Require("Canvas/LevelsScreenButton");
+    levelsButton->SetActive(Utils::IsSuperUser());
+    if (auto* text = Require("Canvas/LevelsScreenButton/Text")->GetComponent<engine::Label>()) {
+        text->text = "Level " + level;
+    }
+    if (SceneObject* map = Utils::Find("Canvas/LevelsScreen")) {
+        if (auto* screen = map->GetComponent<LevelsScreen>()) {
+            screen->canvasWidth = [this] { return GetCanvasWidth(); };
+            screen->reload = [this] { Reload(); };
+        }
+    }
+    reporter.SendLevelStart();
     SetPointsMax();
+    AdPacing::InitializeAds();
+    StartSequence(AdPacing::ShowAdsOnLevelStart(adPacing, AdPacing::SpaceShooter()));
 }
 
 void SpaceShooterMain::Update2() {
+    if (reporter.HasMsgBoxInfo() && Utils::Find("Canvas/Dialogs/" + DialogMsgBox::DIALOG_NAME)) {
+        DialogMsgBox::ShowWhilePending(reporter);
+    }
     if (myAnimator) myAnimator->Step();
+    CheckScreenResolutionChange();
     if (spaceShooterGameBoard) spaceShooterGameBoard->Update();
+    UpdatePointsProgressBar();
 }
 
 // ---- Level parameters ----
@@ -172,9 +224,258 @@ void SpaceShooterMain::DeleteFlyer(SceneObject* flyer) {
     if (spaceShooterGameBoard) spaceShooterGameBoard->DeleteFlyer(flyer);
 }
 
+// ---- Points ----
+
+void SpaceShooterMain::AddPoints(const std::string& forItem, Vec3 pos) {
+    if (!myAnimator) return;
+    myAnimator->AnimatePointsTextLabel(pos, GetPointsPerItem(forItem), -1);
+}
+
+void SpaceShooterMain::AddPoints(int points) { pointsCurrent += points; }
+
+engine::Sequence SpaceShooterMain::AddPoints(const engine::RoutineArgs& routineParams) {
+    int points = 0;
+    if (!routineParams.empty()) {
+        if (const int* p = std::any_cast<int>(&routineParams[0])) points = *p;
+    }
+    AddPoints(points);
+    co_await engine::Wait{0.0f};
+}
+
+void SpaceShooterMain::UpdatePointsProgressBar() {
+    if (pointsRuntime >= pointsCurrent) return;
+    pointsRuntime = std::min(pointsCurrent, pointsRuntime + POINTS_PER_ITEM);
+    const float fill =
+        pointsMax > 0
+            ? std::min(static_cast<float>(pointsRuntime) / static_cast<float>(pointsMax), 1.0f)
+            : 1.0f;
+    if (progressLineImage) progressLineImage->fillAmount = fill;
+    if (myAnimator) {
+        if (fill >= star1bar && currentStarNum <= 0) {
+            ++currentStarNum;
+            myAnimator->AnimateFlyingStar(1, star1.Get());
+        }
+        if (fill >= star2bar && currentStarNum <= 1) {
+            ++currentStarNum;
+            myAnimator->AnimateFlyingStar(2, star2.Get());
+        }
+        if (fill >= star3bar && currentStarNum <= 2) {
+            ++currentStarNum;
+            myAnimator->AnimateFlyingStar(3, star3.Get());
+        }
+    }
+    if (pointsText) pointsText->text = std::to_string(pointsRuntime);
+}
+
+// ---- Level end ----
+
+namespace {
+
+SpacePlayer* Ship(const engine::ObjectRef& player) {
+    return player ? player->GetComponent<SpacePlayer>() : nullptr;
+}
+
+}  // namespace
+
 void SpaceShooterMain::LevelWon(float delay) {
     if (levelFinish) return;
     levelFinish = true;
     levelWonDelay = delay;
+    if (SpacePlayer* ship = Ship(player)) ship->stopShooting = true;
     Utils::Log("Space level " + std::to_string(Utils::CurrentLevel()) + " won");
+    reporter.ServerSend("LevelCompleted");
+    if (sounds) sounds->PlayAsNew("LevelCompleted", 2.0f);
+    StartSequence(LevelWon2(delay));
+}
+
+engine::Sequence SpaceShooterMain::LevelWon2(float delay) {
+    co_await engine::Wait{delay};
+    for (const char* folder :
+         {"FlyingLabel", "FlyerBomb", "Booster", "MegaFlyer", "Explosion", "Asteroid"}) {
+        Utils::DisableRuntimeFolder(folder);
+    }
+    co_await engine::Wait{0.5f};
+    Require("Canvas/Screens/ScreenLevelWon")->SetActive(true);
+    StartSequence(PlayWinningSounds());
+    co_await engine::Wait{2.0f};
+    SetNextLevel();
+    Reload();
+}
+
+engine::Sequence SpaceShooterMain::PlayWinningSounds() {
+    for (float wait : {0.2f, 0.3f, 0.4f}) {
+        co_await engine::Wait{wait};
+        if (sounds) sounds->PlayAsNew("WinningStar", 1.0f);
+    }
+}
+
+void SpaceShooterMain::LevelFailed() {
+    if (levelFinish) return;
+    levelFinish = true;
+    Utils::Log("Space level " + std::to_string(Utils::CurrentLevel()) + " failed");
+    StartSequence(LevelFailed2());
+}
+
+engine::Sequence SpaceShooterMain::LevelFailed2() {
+    co_await engine::Wait{2.0f};
+    Reload();
+}
+
+void SpaceShooterMain::SetNextLevel() {
+    const int level = Utils::CurrentLevel();
+    SetHighiestLevelWon();
+    Utils::SetCurrentLevel(std::min(level + 1, Utils::LevelCount()));
+}
+
+void SpaceShooterMain::SetHighiestLevelWon() {
+    const int level = Utils::CurrentLevel();
+    if (Utils::HighiestLevelWon() < level) Utils::SetHighiestLevelWon(level);
+}
+
+void SpaceShooterMain::Reload() { engine::ReloadScene(); }
+
+// ---- Buttons and menu ----
+
+void SpaceShooterMain::OnClick_Replay() { Reload(); }
+
+void SpaceShooterMain::MenuButtonSetActive(bool isActive) {
+    Require("Canvas/MenuFolder/ButtonMenu")->SetActive(isActive);
+    Require("Canvas/MenuFolder/ButtonMenu/ButtonSounds")->SetActive(false);
+    Require("Canvas/MenuFolder/ButtonMenu/ButtonMusic")->SetActive(false);
+}
+
+void SpaceShooterMain::NegateSelfActive(const std::string& path) {
+    SceneObject* object = Require(path);
+    object->SetActive(!object->ActiveSelf());
+}
+
+void SpaceShooterMain::OnClick_MenuButton() {
+    const std::string menu = "Canvas/MenuFolder/ButtonMenu/";
+    NegateSelfActive(menu + "ButtonSounds");
+    Require(menu + "ButtonSounds/ImageButtonOff")
+        ->SetActive(!AppSettings::GetValueBool("Sounds", true));
+    NegateSelfActive(menu + "ButtonMusic");
+    Require(menu + "ButtonMusic/ImageButtonOff")
+        ->SetActive(!AppSettings::GetValueBool("Music", true));
+}
+
+void SpaceShooterMain::OnClick_ButtonSounds() {
+    const bool on = !AppSettings::GetValueBool("Sounds", true);
+    AppSettings::SetValue("Sounds", on);
+    Require("Canvas/MenuFolder/ButtonMenu/ButtonSounds/ImageButtonOff")->SetActive(!on);
+}
+
+void SpaceShooterMain::OnClick_ButtonMusic() {
+    const bool on = !AppSettings::GetValueBool("Music", true);
+    AppSettings::SetValue("Music", on);
+    Require("Canvas/MenuFolder/ButtonMenu/ButtonMusic/ImageButtonOff")->SetActive(!on);
+    UpdateBackgroundMusic();
+}
+
+void SpaceShooterMain::UpdateBackgroundMusic() { BackgroundMusic::Apply(); }
+
+void SpaceShooterMain::OnClick_LevelScreenShow() {
+    levelFinish = true;
+    if (SpacePlayer* ship = Ship(player)) ship->stopShooting = true;
+    if (sounds) sounds->AllChildrenApplyAction(Sounds::STOP);
+    MenuButtonSetActive(true);
+    if (myAnimator) myAnimator->RemoveAll();
+    Require("Canvas/MenuFolder/ButtonBack")->SetActive(false);
+    Require("Canvas/LevelNumber")->SetActive(false);
+    Require("Canvas/LevelsScreen")->SetActive(true);
+}
+
+void SpaceShooterMain::OnClick_LevelsScreenButton() { reporter.GetServerInfo(); }
+
+void SpaceShooterMain::CheckScreenResolutionChange() {
+    const float now = engine::Time::time;
+    if (now - lastCheckScreenSizeTime < 1.0f) return;
+    lastCheckScreenSizeTime = now;
+    const engine::Vec2 present{static_cast<float>(engine::Screen::width),
+                               static_cast<float>(engine::Screen::height)};
+    if (screenSize == engine::Vec2(0.0f, 0.0f)) screenSize = present;
+    if (present != screenSize) {
+        Utils::Log("Space: the screen changed size, the level restarts");
+        screenSize = present;
+        Reload();
+    }
+}
+
+float SpaceShooterMain::GetCanvasWidth() {
+    auto* canvas = Require("Canvas")->GetComponent<engine::Canvas>();
+    if (!canvas) throw std::logic_error("\"Canvas\" has no Canvas");
+    return canvas->Size().x;
+}
+
+// ---- Factories ----
+
+std::string SpaceShooterMain::SelectBoosterType() {
+    if (CollectRunningBoosters().size() >= 3) return "";
+    if (playerBulletType == "BulletArc") {
+        return Utils::rand("BoosterSpread", "BoosterSpeed", "BoosterParallel");
+    }
+    if (playerBulletType == "BulletSingle") {
+        const std::vector<std::string> kinds{
+            playerOffsetTopFactor > 1.0f ? "BoosterParallel" : "BoosterSpread", "BoosterArc",
+            "BoosterPlusOne", "BoosterSpeed"};
+        return Utils::rand(kinds);
+    }
+    return "";
+}
+
+std::vector<SceneObject*> SpaceShooterMain::CollectRunningBoosters() {
+    std::vector<SceneObject*> boosters;
+    SceneObject* runtime = Utils::Find("Runtime");
+    if (!runtime) return boosters;
+    for (engine::Transform* folder : runtime->GetTransform().Children()) {
+        for (engine::Transform* child : folder->Children()) {
+            SceneObject& object = child->Object();
+            // A booster caught or landed in this frame is already gone for play.
+            if (object.IsDestroyRequested()) continue;
+            if (object.Name().rfind("Booster", 0) == 0) boosters.push_back(&object);
+        }
+    }
+    return boosters;
+}
+
+void SpaceShooterMain::CreateBooster(Vec3 startPosition) {
+    const std::string kind = SelectBoosterType();
+    if (kind.empty()) return;
+    const SpaceShooterGameBoard::BoardRect& rect = spaceShooterGameBoard->boardRect;
+    const float cell = spaceShooterGameBoard->cellWidth;
+    float x = startPosition.x;
+    const std::vector<SceneObject*> falling = CollectRunningBoosters();
+    if (!falling.empty()) {
+        float largest = std::numeric_limits<float>::lowest();
+        for (SceneObject* b : falling) largest = std::max(largest, b->GetTransform().Position().x);
+        x = largest + cell;
+        if (x > rect.XMax()) x = rect.XMin() + cell;
+    }
+    SceneObject* booster = Utils::InstantiateRuntimeObject(kind, "Boosters");
+    booster->GetTransform().SetPosition({x, startPosition.y, startPosition.z});
+    if (auto* b = booster->GetComponent<SpaceBooster>()) {
+        b->finalPosition = {x, rect.YMin() - 0.5f, startPosition.z};
+    }
+}
+
+void SpaceShooterMain::CreateBomb(Vec3 startPosition, Vec3 finalPosition, int limit, float speed) {
+    if (SceneObject* folder = Utils::Find("Runtime/FlyerBombAll")) {
+        int live = 0;
+        for (engine::Transform* child : folder->GetTransform().Children()) {
+            if (!child->Object().IsDestroyRequested()) ++live;
+        }
+        if (live > limit) return;
+    }
+    SceneObject* bomb = Utils::InstantiateRuntimeObject("FlyerBomb");
+    bomb->GetTransform().SetPosition(startPosition);
+    if (auto* b = bomb->GetComponent<FlyerBomb>()) {
+        b->finalPosition = finalPosition;
+        b->speed = speed;
+    }
+}
+
+void SpaceShooterMain::CreateExplosion(const std::string& explosionName, Vec3 position) {
+    SceneObject* explosion = Utils::InstantiateRuntimeObject(explosionName, "Explosions");
+    explosion->GetTransform().SetPosition(position);
+    engine::Destroy(explosion, 5.0f);
 }

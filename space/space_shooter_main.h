@@ -1,22 +1,35 @@
 // The space shooter's level controller, on the scene object "Main". At scene start it reads the
 // level number, derives the level's parameters from it (linear from level 1 to level 100,
 // constant beyond), creates the animation engine, the sound player and the board; every frame
-// it steps the animation engine and the board. Both run inside a guard that logs any error.
+// it steps the animation engine and the board, shows pending server notices, watches the
+// screen size and lets the shown points catch up. Level ends reload the scene. Start and frame
+// run inside a guard that logs any error.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/object_ref.h"
 #include "foundation/animator_owner.h"
 #include "foundation/my_animator.h"
 #include "foundation/sounds.h"
+#include "server/game_reporter.h"
+#include "shell/ad_pacing.h"
+#include "shell/dialog_msg_box.h"
 #include "space/space_shooter_game_board.h"
 
-class SpaceShooterMain : public AnimatorOwnerOf<SpaceShooterMain> {
+namespace engine {
+class Image;
+class Label;
+}  // namespace engine
+
+class SpaceShooterMain : public AnimatorOwnerOf<SpaceShooterMain>, public MsgBoxSource {
 public:
     static inline const std::string OBJECT_NAME = "Main";
+    // Ad pacing survives the scene reloads of level starts.
+    static inline AdPacingState adPacing;
 
     SpaceShooterMain();
     SpaceShooterMain(const SpaceShooterMain& other);
@@ -25,8 +38,10 @@ public:
     // The controller of the active scene; nullptr when the scene has none.
     static SpaceShooterMain* FromScene();
 
+    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
+    std::shared_ptr<MsgBoxInfo> PopMsgBoxInfo() override { return reporter.PopMsgBoxInfo(); }
 
     // Scene start and the per-frame work, run by the guards of OnStart and OnFrame.
     void Start2();
@@ -53,10 +68,46 @@ public:
     void DisablePivots();
     // Stops the flyer's animations and those of its wings, then takes it off the board.
     void DeleteFlyer(engine::SceneObject* flyer);
-    // Ends the level as won; only the first call counts. The won sequence that follows (the
-    // report, the won screen, the next level) hangs off this call and comes with the head-up
-    // display; until then the level stays on the board, finished.
+
+    // ---- Points ----
+    // A points label from `pos` to the points text; its points count when it arrives.
+    void AddPoints(const std::string& forItem, engine::Vec3 pos);
+    void AddPoints(int points);
+    // The routine the label's end starts: adds routineParams[0] (int) points.
+    engine::Sequence AddPoints(const engine::RoutineArgs& routineParams);
+    void UpdatePointsProgressBar();
+
+    // ---- Level end ----
+    // Only the first of LevelWon, LevelFailed and the level map counts.
     void LevelWon(float delay);
+    engine::Sequence LevelWon2(float delay);
+    engine::Sequence PlayWinningSounds();
+    void LevelFailed();
+    engine::Sequence LevelFailed2();
+    void SetNextLevel();
+    void SetHighiestLevelWon();
+    void Reload();
+
+    // ---- Buttons and menu ----
+    void OnClick_Replay();
+    void OnClick_MenuButton();
+    void OnClick_ButtonSounds();
+    void OnClick_ButtonMusic();
+    void OnClick_LevelScreenShow();
+    void OnClick_LevelsScreenButton();
+    void MenuButtonSetActive(bool isActive);
+    static void NegateSelfActive(const std::string& path);
+    static void UpdateBackgroundMusic();
+    void CheckScreenResolutionChange();
+    // Width of "Canvas" in canvas units.
+    float GetCanvasWidth();
+
+    // ---- Factories ----
+    std::string SelectBoosterType();
+    std::vector<engine::SceneObject*> CollectRunningBoosters();
+    void CreateBooster(engine::Vec3 startPosition);
+    void CreateBomb(engine::Vec3 startPosition, engine::Vec3 finalPosition, int limit, float speed);
+    void CreateExplosion(const std::string& explosionName, engine::Vec3 position);
 
     // Level kind.
     bool isMegaLevel = false;
@@ -100,6 +151,18 @@ public:
     bool levelFinish = false;
     // The delay LevelWon was called with; negative until then.
     float levelWonDelay = -1.0f;
+    // Stars flown in so far (0 to 3).
+    int currentStarNum = 0;
+
+    GameReporter reporter{GameReporter::SpaceShooterDef()};
+    engine::Image* progressLineImage = nullptr;
+    engine::ObjectRef star1;
+    engine::ObjectRef star2;
+    engine::ObjectRef star3;
+    engine::Label* pointsText = nullptr;
+    // Screen size in pixels at the last check; (0, 0) before the first.
+    engine::Vec2 screenSize{0.0f, 0.0f};
+    float lastCheckScreenSizeTime = 0.0f;
 
 private:
     // Owns what the inherited `sounds` points at.

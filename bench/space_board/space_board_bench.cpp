@@ -4,9 +4,12 @@
 // follow their paths. Read the medians as ratios between runs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/core/time.h"
 #include "engine/testing/harness.h"
 #include "foundation/utils.h"
+#include "server/report_threads.h"
 #include "space/space_scene.h"
 #include "space/space_shooter_main.h"
 
@@ -20,7 +23,11 @@ struct SpaceScene {
         harness.GetEngine().RegisterScene(SPACE_SHOOTER_SCENE, BuildSpaceShooterScene);
         Utils::SetCurrentLevel(BIGGEST_FORMATION_LEVEL);
     }
-    ~SpaceScene() { Utils::ResetForTests(); }
+    ~SpaceScene() {
+        // Level-start reports read the settings of this run's data folder.
+        ReportThreads::WaitAll(std::chrono::seconds(5));
+        Utils::ResetForTests();
+    }
 
     // A fresh scene whose controller has not started yet.
     SpaceShooterMain& Load() {

@@ -256,12 +256,12 @@ TEST_F(SpaceBoardTest, AsteroidLevelRainsAsteroidsAndIsWonAtTheCheckAfterTheLast
     const std::size_t early = ChildNames("Runtime/AsteroidAll").size();
     EXPECT_GE(early, 11u);
     EXPECT_LE(early, 25u);
-    while (ChildNames("Runtime/AsteroidAll").size() < 30u && engine::Time::time < 14.0f) {
-        harness->StepFrames(1);
-    }
-    ASSERT_EQ(ChildNames("Runtime/AsteroidAll").size(), 30u);
-    harness->StepSeconds(1.0f);
-    ASSERT_EQ(ChildNames("Runtime/AsteroidAll").size(), 30u);
+    // Each falls for about 6 s, so all 30 have been launched by 12 s and some are still falling;
+    // the level is not won while any is.
+    harness->StepSeconds(7.5f);
+    const std::size_t late = ChildNames("Runtime/AsteroidAll").size();
+    EXPECT_GE(late, 1u);
+    EXPECT_LT(late, 30u);
     EXPECT_FALSE(main.levelFinish);
 
     for (engine::Transform* asteroid :

@@ -1,9 +1,12 @@
 // The space shooter as the app runs it: 40 s of level 1, headless, then the scene dump. By then
 // every group has flown in and settled in its formation slots; the board's dive clock has sent
-// the first group out at 25 s and the second at 35 s, so those two may be away on a dive.
+// the first group out at 25 s and the second at 35 s, so those two may be away on a dive. The
+// ship is dragged far off the board first, so that its shots and the dives leave the formation
+// whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -41,9 +44,10 @@ std::vector<DumpedFlyer> FlyersOf(const std::string& dump) {
 
 TEST(SpaceE2e, LevelOneAfterFortySecondsHasTheFormationInItsSlots) {
     const std::string dir = MakeTempFolder();
-    const AppRun run =
-        RunApp({"--game", "SpaceShooter", "--headless", "--seconds", "40", "--fixed-dt", "0.02",
-                "--seed", "1", "--data-dir", dir, "--dump", dir + "out.json"});
+    std::ofstream(dir + "park.txt") << "0.1 down 270 900\n0.2 drag -3000 900\n";
+    const AppRun run = RunApp({"--game", "SpaceShooter", "--headless", "--seconds", "40",
+                               "--fixed-dt", "0.02", "--seed", "2", "--data-dir", dir, "--replay",
+                               dir + "park.txt", "--dump", dir + "out.json"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string dump = ReadTextFile(dir + "out.json");
     ASSERT_NE(dump.find("\"scene\": \"SpaceShooter\""), std::string::npos);

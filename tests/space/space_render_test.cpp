@@ -140,6 +140,8 @@ TEST_F(SpaceRenderTest, ShippedPathsFlownOneAtATime) {
         SpaceShooterMain* main = SpaceShooterMain::FromScene();
         main->shouldDraw = true;
         main->testSingleFlyer = true;
+        // The ship's shots would bring the flyer down before its path is drawn.
+        harness->Find("SpacePlayer")->GetComponent<SpacePlayer>()->stopShooting = true;
         harness->StepFrames(1);
         // The one flyer that flies leaves a trail of where it went; the others stay out of
         // the picture.

@@ -1,9 +1,11 @@
 // Shared by the space tests: the real space scene in a fresh harness per test, started at a
-// chosen level, optionally with dot lists of the test's own instead of the shipped ones.
+// chosen level, optionally with dot lists of the test's own instead of the shipped ones. The
+// ship stays out of play (it neither shoots nor can be hit) unless a test sets `shipPlays`.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,8 @@
 #include "engine/testing/harness.h"
 #include "foundation/app_settings.h"
 #include "foundation/utils.h"
+#include "server/report_threads.h"
+#include "space/space_pieces.h"
 #include "space/space_scene.h"
 #include "space/space_shooter_game_board.h"
 #include "space/space_shooter_main.h"
@@ -29,6 +33,9 @@ protected:
     }
 
     void TearDown() override {
+        // Level reports run on their own threads and read the settings this test's data
+        // folder holds: let them finish before the folder goes.
+        ReportThreads::WaitAll(std::chrono::seconds(5));
         harness.reset();
         Utils::ResetForTests();
         if (!assetsFolder_.empty()) std::filesystem::remove_all(assetsFolder_);
@@ -51,6 +58,9 @@ protected:
         SpaceShooterMain* main = SpaceShooterMain::FromScene();
         EXPECT_NE(main, nullptr);
         main->shouldDraw = shouldDraw;
+        if (!shipPlays) {
+            harness->Find("SpacePlayer")->GetComponent<SpacePlayer>()->stopShooting = true;
+        }
         harness->StepFrames(1);
         return *main;
     }
@@ -79,6 +89,7 @@ protected:
     }
 
     std::unique_ptr<engine::Harness> harness;
+    bool shipPlays = false;
 
 private:
     std::string assetsFolder_;
