@@ -151,9 +151,10 @@ void SpacePlayer::OnContactBegin(const engine::Contact& contact) {
     }
 }
 
-void SpacePlayer::GotHit(SceneObject*) {
+void SpacePlayer::GotHit(SceneObject* other) {
     if (stopShooting) return;
     stopShooting = true;
+    Utils::Log("Space ship hit by " + (other ? other->Name() : std::string("nothing")));
     SpaceShooterMain& m = SpaceMainOf(main);
     const Vec3 at =
         playerImage ? playerImage->GetTransform().Position() : GetTransform().Position();

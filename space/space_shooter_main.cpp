@@ -375,6 +375,8 @@ void SpaceShooterMain::OnClick_ButtonMusic() {
 void SpaceShooterMain::UpdateBackgroundMusic() { BackgroundMusic::Apply(); }
 
 void SpaceShooterMain::OnClick_LevelScreenShow() {
+    // A won or failed level reloads within seconds; a map opened meanwhile would be torn away.
+    if (levelFinish) return;
     levelFinish = true;
     if (SpacePlayer* ship = Ship(player)) ship->stopShooting = true;
     if (sounds) sounds->AllChildrenApplyAction(Sounds::STOP);

@@ -86,6 +86,8 @@ void FullFrameAtTheBusiestMomentOfLevel100(benchmark::State& state) {
     }
     state.counters["bullets"] = Count(harness, "BulletSingleAll");
     state.counters["bombs"] = Count(harness, "FlyerBombAll");
+    state.counters["finished"] = SpaceShooterMain::FromScene()->levelFinish ? 1 : 0;
+    state.counters["same_scene"] = SpaceShooterMain::FromScene() == &main ? 1 : 0;
     state.counters["hit_sparks"] = Count(harness, "Explosion4All");
     state.counters["running_anims"] = static_cast<double>(main.myAnimator->RunningAnims().size());
     ReportThreads::WaitAll(std::chrono::seconds(5));

@@ -305,6 +305,9 @@ TEST_P(SpaceWinTest, WinningStoresTheNextLevelAndTheHighestWon) {
     main.LevelWon(1.0f);
     main.LevelWon(0.0f);
     EXPECT_TRUE(Ship().stopShooting);
+    // The map stays shut while the next level is on its way.
+    main.OnClick_LevelScreenShow();
+    EXPECT_FALSE(harness->Find("Canvas/LevelsScreen")->ActiveSelf());
     harness->StepSeconds(1.6f);
     EXPECT_TRUE(harness->Find("Canvas/Screens/ScreenLevelWon")->ActiveSelf());
     EXPECT_EQ(Utils::CurrentLevel(), c.level);
@@ -377,6 +380,23 @@ TEST_F(SpacePlayTest, AResizedScreenRestartsTheLevelWithinASecond) {
     harness->StepSeconds(1.1f);
     EXPECT_TRUE(Reloaded());
     EXPECT_EQ(Utils::CurrentLevel(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpacePlayTest, APendingServerNoticeOpensTheMessageBox) {
+    SpaceShooterMain& main = Start(1);
+    const std::string dialog = "Canvas/Dialogs/DialogMsgBox";
+    EXPECT_FALSE(harness->Find(dialog)->ActiveSelf());
+    main.reporter.SetMsgBoxInfo(std::make_shared<MsgBoxInfo>("Welcome back, pilot"));
+    harness->StepFrames(1);
+    EXPECT_TRUE(harness->Find(dialog)->ActiveSelf());
+    EXPECT_FALSE(main.reporter.HasMsgBoxInfo());
+    auto* text =
+        harness->Find(dialog + "/PanelMsg/TextPanel/TextMessage")->GetComponent<engine::Label>();
+    EXPECT_EQ(text->text, "Welcome back, pilot");
 }
 
 }  // namespace
