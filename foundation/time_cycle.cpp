@@ -4,14 +4,17 @@
 #include "engine/core/time.h"
 
 TimeCycle::TimeCycle(float seconds)
-    : cycleSeconds(seconds), recentCycleTime(engine::Time::time - seconds) {}
+    : cycleSeconds(seconds),
+      recentCycleTime(static_cast<double>(engine::Time::time) - static_cast<double>(seconds)) {}
 
 TimeCycle::TimeCycle(float seconds, float initialDelay)
-    : cycleSeconds(seconds), recentCycleTime(engine::Time::time - seconds + initialDelay) {}
+    : cycleSeconds(seconds),
+      recentCycleTime(static_cast<double>(engine::Time::time) - static_cast<double>(seconds) +
+                      static_cast<double>(initialDelay)) {}
 
 bool TimeCycle::DidCycleEnd() {
-    const float now = engine::Time::time;
-    if (now - recentCycleTime < cycleSeconds) return false;
+    const double now = engine::Time::time;
+    if (now - recentCycleTime < static_cast<double>(cycleSeconds)) return false;
     recentCycleTime = now;
     return true;
 }

@@ -1,5 +1,7 @@
 // A periodic timer on the game clock (scaled time: it stops while the game is paused).
 // The next cycle counts from the moment an end was reported, so late polls never bunch up.
+// The start is kept in double precision: in float, now - (now - cycle) can come out a hair
+// short of the cycle, and a new timer would then miss its first, immediate end.
 #pragma once
 
 class TimeCycle {
@@ -13,5 +15,5 @@ public:
     bool DidCycleEnd();
 
     float cycleSeconds;
-    float recentCycleTime;
+    double recentCycleTime;
 };

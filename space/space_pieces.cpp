@@ -89,9 +89,6 @@ void SpacePlayer::ConstantShoot() {
     SpaceShooterMain& m = SpaceMainOf(main);
     if (!shootingTimeCycle || shootingTimeCycle->cycleSeconds != m.playerShootingRate) {
         shootingTimeCycle.emplace(m.playerShootingRate);
-        // A new clock must end a cycle at once; now - (now - period) can round below the
-        // period, so its start is set a hair earlier.
-        shootingTimeCycle->recentCycleTime -= 1e-3f;
     }
     if (!shootingTimeCycle->DidCycleEnd()) return;
 

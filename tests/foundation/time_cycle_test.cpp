@@ -56,3 +56,21 @@ TEST(TimeCycle, StopsWhileTheGameIsPaused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new timer ends its first cycle at once for every period and clock reading, also where
+// float rounding of now - (now - period) would fall a hair short of the period.
+TEST(TimeCycle, FirstEndIsImmediateWhateverTheClockReads) {
+    engine::Harness h;
+    for (float start : {0.0f, 0.3f, 7.77f, 123.456f, 1000.1f}) {
+        for (float period : {0.1f, 0.16f, 0.33f, 1.7f}) {
+            engine::Time::time = start;
+            TimeCycle cycle(period);
+            EXPECT_TRUE(cycle.DidCycleEnd()) << "start " << start << " period " << period;
+            EXPECT_FALSE(cycle.DidCycleEnd());
+        }
+    }
+}
+
+}  // namespace
