@@ -41,15 +41,24 @@ int SaveScreenshotAfterRun(engine::Engine& engine, engine::DesktopPlatform& plat
     return renderer.SaveScreenshot(options.screenshotFile) ? 0 : 1;
 }
 
+// True once a run given --seconds or --frames has had them; a plain run goes on until quit.
+bool RunIsOver(const AppOptions& options, double runSeconds, int frames) {
+    if (options.frames) return frames >= *options.frames;
+    if (options.seconds) return runSeconds >= static_cast<double>(*options.seconds);
+    return false;
+}
+
 void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
-                    std::optional<ReplayPlayer> replay, engine::gl::Window& window,
-                    engine::gl::Renderer& renderer) {
+                    const AppOptions& options, std::optional<ReplayPlayer> replay,
+                    engine::gl::Window& window, engine::gl::Renderer& renderer) {
     engine::LocalAdsService& ads = platform.LocalAds();
     bool soundPaused = false;
     double runSeconds = 0.0;
+    int frames = 0;
     auto last = std::chrono::steady_clock::now();
     auto lastInput = last;
-    while (!window.QuitRequested() && !platform.QuitRequested()) {
+    while (!window.QuitRequested() && !platform.QuitRequested() &&
+           !RunIsOver(options, runSeconds, frames)) {
         for (const engine::PointerEvent& event : window.PollEvents()) {
             lastInput = std::chrono::steady_clock::now();
             if (!engine::gl::HandleAdOverlayPointer(ads, event, engine::Screen::width,
@@ -83,6 +92,7 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
             runSeconds += elapsed;
             if (replay) replay->QueueDue(static_cast<float>(runSeconds));
             engine.Frame(elapsed);
+            ++frames;
         }
         renderer.Render(engine);
         if (ads.IsShowing()) renderer.DrawAdOverlay(ads);
@@ -118,7 +128,7 @@ int RunDesktop(engine::Engine& engine, engine::DesktopPlatform& platform, const 
         code = SaveScreenshotAfterRun(engine, platform, options, std::move(replay), *renderer);
     } else {
         engine::Audio::SetBackend(std::make_shared<engine::MixerAudioBackend>());
-        RunInteractive(engine, platform, std::move(replay), *window, *renderer);
+        RunInteractive(engine, platform, options, std::move(replay), *window, *renderer);
     }
     // GL objects live in the window's context, voices in the device: both go first.
     renderer.reset();

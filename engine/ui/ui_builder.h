@@ -24,7 +24,7 @@ class PointerHandlers;
 class SceneObject;
 class ScrollView;
 class Slider;
-class Sprite;
+struct Sprite;
 class Toggle;
 class UiRect;
 
