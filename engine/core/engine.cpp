@@ -118,6 +118,7 @@ SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent) 
     if (parent) {
         raw->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&raw->transform_);
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
         scene_->roots_.push_back(raw);
     }
@@ -143,6 +144,7 @@ SceneObject* Engine::CloneTree(const SceneObject& original, SceneObject* parent,
     copy->tag_ = original.tag_;
     copy->layer_ = original.layer_;
     copy->activeSelf_ = original.activeSelf_;
+    copy->RefreshActiveInHierarchy();
     copy->transform_.localPosition_ = original.transform_.localPosition_;
     copy->transform_.localRotation_ = original.transform_.localRotation_;
     copy->transform_.localScale_ = original.transform_.localScale_;

@@ -13,17 +13,17 @@ SceneObject::SceneObject(Engine& engine, std::string name, int id)
 
 SceneObject::~SceneObject() { anchor_->alive = false; }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->Parent()) {
-        if (!t->Object().activeSelf_) return false;
-    }
-    return true;
+void SceneObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.Parent();
+    activeInHierarchy_ = activeSelf_ && (!parent || parent->Object().activeInHierarchy_);
+    for (Transform* child : transform_.Children()) child->Object().RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     engine_.OnActiveChanged(*this, wasActive);
 }
 

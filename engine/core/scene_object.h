@@ -32,7 +32,9 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    // Kept up to date on every change of an object's or an ancestor's flag and on reparenting,
+    // so the per-frame loops read a flag instead of walking up the parents.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& GetTransform() { return transform_; }
@@ -106,6 +108,8 @@ private:
         }
     }
     void Attach(std::unique_ptr<Component> component);
+    // Recomputes the cached flag of this object and its descendants from their own flags.
+    void RefreshActiveInHierarchy();
 
     Engine& engine_;
     std::string name_;
@@ -113,6 +117,7 @@ private:
     int layer_ = 0;
     int id_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool persistent_ = false;
     Transform transform_;

@@ -82,6 +82,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vec3 worldScale = LossyScale();
     const bool wasActive = owner_.ActiveInHierarchy();
     owner_.GetEngine().Reparent(owner_, parent);
+    owner_.RefreshActiveInHierarchy();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
