@@ -6,8 +6,10 @@
 // own tree overrides RemapReferences to point the copy at the copied objects.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/core/object_ref.h"
@@ -46,6 +48,12 @@ public:
     virtual void OnTriggerBegin(Collider&) {}
     virtual void OnParticleHit(SceneObject&) {}
 
+    // Which of OnFrame and OnFixedStep this kind of component overrides: the engine's
+    // passes visit only those, so thousands of plain cubes cost a frame nothing.
+    // ComponentOf works it out from the class; by hand, claim both.
+    enum RegularHook : unsigned { HOOK_FRAME = 1, HOOK_FIXED_STEP = 2 };
+    virtual unsigned RegularHooks() const { return HOOK_FRAME | HOOK_FIXED_STEP; }
+
     SceneObject& Object() const { return *owner_; }
     Transform& GetTransform() const;
     bool HasObject() const { return owner_ != nullptr; }
@@ -76,11 +84,16 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class ComponentList;
+    static constexpr std::size_t NO_SLOT = static_cast<std::size_t>(-1);
 
     SceneObject* owner_ = nullptr;
     std::shared_ptr<LifeAnchor> anchor_;
     std::unordered_map<std::string, Routine> routines_;
-    std::size_t registryIndex_ = 0;
+    // Places in the engine's passes (see ComponentList).
+    std::size_t unstartedSlot_ = NO_SLOT;
+    std::size_t frameSlot_ = NO_SLOT;
+    std::size_t fixedStepSlot_ = NO_SLOT;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -89,12 +102,23 @@ private:
     bool destroyed_ = false;
 };
 
+// A hook counts as overridden when the class, or one between it and Component, declares it;
+// one the class declares private cannot be named here and counts as overridden too.
+template <class D>
+concept InheritsOnFrame = std::is_same_v<decltype(&D::OnFrame), void (Component::*)()>;
+template <class D>
+concept InheritsOnFixedStep = std::is_same_v<decltype(&D::OnFixedStep), void (Component::*)()>;
+
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
 public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    unsigned RegularHooks() const override {
+        return (InheritsOnFrame<Derived> ? 0u : Component::HOOK_FRAME) |
+               (InheritsOnFixedStep<Derived> ? 0u : Component::HOOK_FIXED_STEP);
     }
 };
 

@@ -91,7 +91,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
     BeginBatch();
     it->second(*scene_);
     EndBatch();
-    CompactRegistry();
+    CompactPasses();
     return true;
 }
 
@@ -104,7 +104,7 @@ void Engine::UnloadScene() {
         }
     }
     scene_->DestroySystems();
-    CompactRegistry();
+    CompactPasses();
 }
 
 // ---- Objects ----
@@ -230,8 +230,10 @@ void Engine::Reparent(SceneObject& object, Transform* parent) {
 // ---- Lifecycle ----
 
 void Engine::OnComponentAttached(Component& component) {
-    component.registryIndex_ = registry_.size();
-    registry_.push_back(&component);
+    unstarted_.Add(component);
+    const unsigned hooks = component.RegularHooks();
+    if (hooks & Component::HOOK_FRAME) eachFrame_.Add(component);
+    if (hooks & Component::HOOK_FIXED_STEP) eachFixedStep_.Add(component);
     if (batchDepth_ > 0) {
         component.awaitingBatch_ = true;
         batchQueue_.push_back(&component);
@@ -308,8 +310,7 @@ void Engine::DestroyNow(SceneObject& object) {
             if (c.created_) c.OnDestroy();
             c.destroyed_ = true;
             sequences_.StopAllOf(&c);
-            registry_[c.registryIndex_] = nullptr;
-            registryDirty_ = true;
+            Unregister(c);
         }
     }
     RemoveFromParentOrRoots(object);
@@ -328,8 +329,7 @@ void Engine::DestroyComponentNow(Component& c) {
     if (c.created_) c.OnDestroy();
     c.destroyed_ = true;
     sequences_.StopAllOf(&c);
-    registry_[c.registryIndex_] = nullptr;
-    registryDirty_ = true;
+    Unregister(c);
     auto& list = c.owner_->components_;
     std::erase_if(list, [&c](const auto& p) { return p.get() == &c; });
 }
@@ -358,14 +358,19 @@ void Engine::ProcessDestroys() {
             if (ref) DestroyNow(*ref);
         }
     }
-    CompactRegistry();
+    CompactPasses();
 }
 
-void Engine::CompactRegistry() {
-    if (!registryDirty_) return;
-    std::erase(registry_, nullptr);
-    for (std::size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = i;
-    registryDirty_ = false;
+void Engine::Unregister(Component& c) {
+    unstarted_.Remove(c);
+    eachFrame_.Remove(c);
+    eachFixedStep_.Remove(c);
+}
+
+void Engine::CompactPasses() {
+    unstarted_.Compact();
+    eachFrame_.Compact();
+    eachFixedStep_.Compact();
 }
 
 // ---- Frame ----
@@ -385,17 +390,20 @@ void Engine::Frame(float deltaSeconds) {
         }
     }
 
-    for (std::size_t i = 0; i < registry_.size(); ++i) {
-        Component* c = registry_[i];
-        if (c && !c->started_ && c->created_ && c->IsActiveAndEnabled()) {
+    // Components made by OnStart start in this pass too.
+    for (std::size_t i = 0; i < unstarted_.Size(); ++i) {
+        Component* c = unstarted_[i];
+        if (c && c->created_ && c->IsActiveAndEnabled()) {
             c->started_ = true;
+            unstarted_.Remove(*c);
             c->OnStart();
         }
     }
+    unstarted_.Compact();
 
-    const std::size_t count = registry_.size();
+    const std::size_t count = eachFrame_.Size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = registry_[i];
+        Component* c = eachFrame_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFrame();
     }
 
@@ -426,9 +434,9 @@ void Engine::Frame(float deltaSeconds) {
 
 void Engine::RunFixedStep() {
     scene_->ForEachSystem([](SceneSystem& s) { s.OnFixedStep(); });
-    const std::size_t count = registry_.size();
+    const std::size_t count = eachFixedStep_.Size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = registry_[i];
+        Component* c = eachFixedStep_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->OnFixedStep();
     }
 }

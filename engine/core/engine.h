@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/component_list.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/sequence.h"
@@ -106,7 +107,8 @@ private:
     void DestroyComponentNow(Component& component);
     void ProcessDestroys();
     void UnloadScene();
-    void CompactRegistry();
+    void CompactPasses();
+    void Unregister(Component& component);
     void RemoveFromParentOrRoots(SceneObject& object);
     void RunFixedStep();
 
@@ -116,8 +118,10 @@ private:
     std::optional<std::string> pendingLoad_;
     std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> keptRoots_;
-    std::vector<Component*> registry_;
-    bool registryDirty_ = false;
+    // The passes of a frame: components yet to start, and those with OnFrame / OnFixedStep.
+    ComponentList unstarted_{&Component::unstartedSlot_};
+    ComponentList eachFrame_{&Component::frameSlot_};
+    ComponentList eachFixedStep_{&Component::fixedStepSlot_};
     std::vector<Component*> batchQueue_;
     int batchDepth_ = 0;
     std::vector<ObjectRef> pendingDestroy_;

@@ -26,6 +26,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/touching_pairs.h"
 
 namespace engine {
 
@@ -63,6 +64,14 @@ Pose WorldPoseOf(const Transform& t) {
     return t.Parent() ? Compose(WorldPoseOf(*t.Parent()), t) : LocalPose(t);
 }
 
+// The walks over all records are bound by memory: each record's object lives elsewhere on the
+// heap. Asking for an object a few records ahead hides most of the wait.
+constexpr std::size_t RECORDS_AHEAD = 4;
+void PrefetchObjectOf(const PhysicsBody& record) {
+    __builtin_prefetch(record.transform);
+    __builtin_prefetch(&record.transform->LocalScale());
+}
+
 // Siblings come in runs (a wall's cubes share one parent), so one remembered parent pose per
 // pass saves walking the chain for each of them. Valid only while no transform changes.
 class ParentPoses {
@@ -87,48 +96,6 @@ private:
     const Transform* parent_ = nullptr;
     Pose pose_;
     Quat inverseRotation_ = IDENTITY_ROTATION;
-};
-
-// Open-addressing set of pair keys; cleared by undoing its own inserts, so a large table
-// that holds few pairs costs little.
-class PairSet {
-public:
-    // Makes room for `count` inserts; only while empty.
-    void Prepare(std::size_t count) {
-        std::size_t capacity = 64;
-        while (capacity < count * 2 + 2) capacity <<= 1;
-        if (capacity > slots_.size()) slots_.assign(capacity, 0);
-        mask_ = slots_.size() - 1;
-    }
-    bool Contains(std::uint64_t key) const {
-        if (slots_.empty()) return false;
-        for (std::size_t i = Slot(key);; i = (i + 1) & mask_) {
-            if (slots_[i] == key) return true;
-            if (slots_[i] == 0) return false;
-        }
-    }
-    void Insert(std::uint64_t key) {
-        for (std::size_t i = Slot(key);; i = (i + 1) & mask_) {
-            if (slots_[i] == key) return;
-            if (slots_[i] == 0) {
-                slots_[i] = key;
-                used_.push_back(i);
-                return;
-            }
-        }
-    }
-    void Clear() {
-        for (std::size_t i : used_) slots_[i] = 0;
-        used_.clear();
-    }
-
-private:
-    std::size_t Slot(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
-    }
-    std::vector<std::uint64_t> slots_;
-    std::vector<std::size_t> used_;
-    std::size_t mask_ = 0;
 };
 
 // Chunks of records that never move once made; freed records are reused.
@@ -275,6 +242,7 @@ struct PhysicsWorld::Impl {
     void SetAwake(PhysicsBody& record);
     void WriteBack();
     void GatherEvents();
+    void AddBeginEvent(const btPersistentManifold& manifold);
     void DispatchEvents();
     void Send(const PendingEvent& event, bool toA);
     PhysicsBody* RecordOf(const btCollisionObject* object) const {
@@ -298,8 +266,12 @@ struct PhysicsWorld::Impl {
     std::int64_t steps = 0;
     std::int64_t syncedFrame = -1;
     std::int64_t syncedStep = -1;
-    PairSet touching;
-    PairSet touchingNext;
+    TouchingPairs touching;
+    struct ManifoldPair {
+        const btPersistentManifold* manifold;
+        std::uint64_t key;
+    };
+    std::vector<ManifoldPair> candidates;  // kept to reuse its memory
     std::vector<PendingEvent> events;
     std::vector<PendingEvent> sending;
     bool dispatching = false;
@@ -551,6 +523,7 @@ void PhysicsWorld::Impl::Sync(bool beforeStep, float seconds) {
     const float perSecond = seconds > 0.0f ? 1.0f / seconds : 0.0f;
     ParentPoses parents;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (i + RECORDS_AHEAD < bodies.size()) PrefetchObjectOf(*bodies[i + RECORDS_AHEAD]);
         PhysicsBody& record = *bodies[i];
         if (!record.inWorld) continue;
         if (record.object->IsDestroyRequested()) {
@@ -642,8 +615,9 @@ void PhysicsWorld::Impl::SyncDynamic(PhysicsBody& record, ParentPoses& parents, 
 
 void PhysicsWorld::Impl::WriteBack() {
     ParentPoses parents;
-    for (auto& owned : bodies) {
-        PhysicsBody& record = *owned;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (i + RECORDS_AHEAD < bodies.size()) PrefetchObjectOf(*bodies[i + RECORDS_AHEAD]);
+        PhysicsBody& record = *bodies[i];
         if (!record.inWorld || record.kind != PhysicsBody::Kind::DYNAMIC) continue;
         if (!record.wasAwake && !record.body->isActive()) continue;
         const btTransform& x = record.body->getWorldTransform();
@@ -670,13 +644,22 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::GatherEvents() {
+    // First the pairs with points, each pair's slot fetched ahead: the probes then mostly
+    // find their memory in cache.
+    constexpr int AHEAD = 8;
     const int count = dispatcher.getNumManifolds();
-    touchingNext.Clear();
-    touchingNext.Prepare(static_cast<std::size_t>(count));
+    btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
+    candidates.clear();
     for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-        const int points = manifold->getNumContacts();
-        if (points == 0) continue;
+        if (i + AHEAD < count) {
+            // The manifold's bodies and point count lie just before its public companion ids.
+            const auto* tail =
+                reinterpret_cast<const char*>(&manifolds[i + AHEAD]->m_companionIdA);
+            __builtin_prefetch(tail - 2 * sizeof(void*) - 2 * sizeof(btScalar) - sizeof(int));
+            __builtin_prefetch(tail);
+        }
+        const btPersistentManifold* manifold = manifolds[i];
+        if (manifold->getNumContacts() == 0) continue;
         const btCollisionObject* objectA = manifold->getBody0();
         const btCollisionObject* objectB = manifold->getBody1();
         if (objectA->getUserIndex() != OUR_OBJECT || objectB->getUserIndex() != OUR_OBJECT) {
@@ -684,40 +667,49 @@ void PhysicsWorld::Impl::GatherEvents() {
         }
         const std::uint64_t key = PairKey(static_cast<std::uint32_t>(objectA->getUserIndex2()),
                                           static_cast<std::uint32_t>(objectB->getUserIndex2()));
-        const bool wasTouching = touching.Contains(key);
-        if (!wasTouching) {
+        candidates.push_back({manifold, key});
+    }
+    touching.BeginStep(candidates.size());
+    for (const ManifoldPair& pair : candidates) touching.Prefetch(pair.key);
+
+    for (const auto& [manifold, key] : candidates) {
+        TouchingPairs::Slot& slot = touching.Probe(key);
+        if (touching.MarkedThisStep(slot)) continue;  // a second manifold of the same pair
+        const int points = manifold->getNumContacts();
+        if (!touching.TouchedLastStep(slot)) {
             bool overlapping = false;
             for (int p = 0; p < points && !overlapping; ++p) {
                 const btManifoldPoint& point = manifold->getContactPoint(p);
                 overlapping = point.getDistance() <= 0.0f || point.getAppliedImpulse() > 0.0f;
             }
             if (!overlapping) continue;
+            AddBeginEvent(*manifold);
         }
-        if (!wasTouching && !touchingNext.Contains(key)) {
-            const PhysicsBody* a = RecordOf(objectA);
-            const PhysicsBody* b = RecordOf(objectB);
-            PendingEvent& event = events.emplace_back();
-            event.a = a->collider;
-            event.b = b->collider;
-            event.trigger = a->collider->isTrigger || b->collider->isTrigger;
-            event.pointCount = std::min(points, Contact::MAX_POINTS);
-            int oldest = 0;
-            for (int p = 0; p < event.pointCount; ++p) {
-                const btManifoldPoint& point = manifold->getContactPoint(p);
-                oldest = std::max(oldest, point.getLifeTime());
-                event.points[p].point =
-                    FromBullet((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
-                event.points[p].normal = FromBullet(point.m_normalWorldOnB);
-                event.points[p].separation = point.getDistance();
-            }
-            // A point that was already there a step ago, still apart, let the solver slow the
-            // bodies before they met: their speed from before that step is the impact's.
-            event.velocityA = oldest > 0 ? a->previousVelocity : a->velocity;
-            event.velocityB = oldest > 0 ? b->previousVelocity : b->velocity;
-        }
-        touchingNext.Insert(key);
+        touching.Mark(slot, key);
     }
-    std::swap(touching, touchingNext);
+}
+
+void PhysicsWorld::Impl::AddBeginEvent(const btPersistentManifold& manifold) {
+    const PhysicsBody* a = RecordOf(manifold.getBody0());
+    const PhysicsBody* b = RecordOf(manifold.getBody1());
+    PendingEvent& event = events.emplace_back();
+    event.a = a->collider;
+    event.b = b->collider;
+    event.trigger = a->collider->isTrigger || b->collider->isTrigger;
+    event.pointCount = std::min(manifold.getNumContacts(), Contact::MAX_POINTS);
+    int oldest = 0;
+    for (int p = 0; p < event.pointCount; ++p) {
+        const btManifoldPoint& point = manifold.getContactPoint(p);
+        oldest = std::max(oldest, point.getLifeTime());
+        event.points[p].point =
+            FromBullet((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+        event.points[p].normal = FromBullet(point.m_normalWorldOnB);
+        event.points[p].separation = point.getDistance();
+    }
+    // A point that was already there a step ago, still apart, let the solver slow the
+    // bodies before they met: their speed from before that step is the impact's.
+    event.velocityA = oldest > 0 ? a->previousVelocity : a->velocity;
+    event.velocityB = oldest > 0 ? b->previousVelocity : b->velocity;
 }
 
 void PhysicsWorld::Impl::DispatchEvents() {

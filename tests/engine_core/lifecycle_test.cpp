@@ -253,6 +253,38 @@ TEST(Components, LookupsFindByTypeAndSkipInactiveChildrenUnlessAsked) {
     EXPECT_EQ(onRoot->GetComponent<Pointer>(), onRoot);
 }
 
+// The frame passes visit only components that override OnFrame / OnFixedStep; an override
+// made in a base between the class and Component, or declared private, must still be found.
+class FrameBase : public Component {
+public:
+    void OnFrame() override { Note("base:frame"); }
+};
+class ThroughBase : public ComponentOf<ThroughBase, FrameBase> {};
+class PrivateHooks : public ComponentOf<PrivateHooks> {
+private:
+    void OnFrame() override { Note("private:frame"); }
+    void OnFixedStep() override { Note("private:fixed"); }
+};
+class StartOnly : public ComponentOf<StartOnly> {
+public:
+    void OnStart() override { Note("startonly:start"); }
+};
+
+TEST_F(Recording, FramePassesFindEveryOverrideAndSkipComponentsWithout) {
+    EXPECT_EQ(StartOnly().RegularHooks(), 0u);
+    EXPECT_EQ(ThroughBase().RegularHooks(), unsigned{Component::HOOK_FRAME});
+    EXPECT_EQ(Recorder().RegularHooks(), Component::HOOK_FRAME | Component::HOOK_FIXED_STEP);
+
+    Harness h;
+    SceneObject* o = CreateObject("O");
+    o->AddComponent<ThroughBase>();
+    o->AddComponent<PrivateHooks>();
+    o->AddComponent<StartOnly>();
+    h.StepFrames(1);
+    EXPECT_EQ(entries, (std::vector<std::string>{"startonly:start", "base:frame",
+                                                 "private:frame", "private:fixed"}));
+}
+
 TEST_F(Recording, DestroyingAComponentLeavesItsObject) {
     Harness h;
     SceneObject* o = CreateObject("O");
