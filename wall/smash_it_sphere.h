@@ -2,15 +2,21 @@
 // itself again a moment later.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
-#include "engine/core/sequence.h"
 
 class SmashItSphere : public engine::ComponentOf<SmashItSphere> {
 public:
     static constexpr float SHOWN_SECONDS = 0.05f;
 
     void OnActivate() override;
+    void OnFixedStep() override;
 
 private:
-    engine::Sequence HideAgain();
+    static constexpr std::int64_t NO_WORLD = -1;
+    std::int64_t StepCount() const;
+
+    std::int64_t stepsWhenShown_ = 0;
+    float simulatedSeconds_ = 0.0f;
 };

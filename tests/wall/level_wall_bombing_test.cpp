@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
@@ -180,6 +181,50 @@ TEST_F(WallTest, AShotBallLeavesTheMuzzleAlongTheAimAtTwelveUnitsASecond) {
     const Vec3 v = Body(ball).Velocity();
     EXPECT_NEAR(glm::length(v), 12.0f, 1e-3f);
     EXPECT_GT(glm::dot(glm::normalize(v), forward), 0.9999f);
+}
+
+// The burst blows the cubes it freed out of the wall, at any display rate: the sphere must
+// take part in the step after the one that freed them, however the frames fall between steps.
+// Each rate fires at four spots, each after another number of idle frames, so that the burst
+// lands at another point between two steps.
+TEST_F(WallTest, ABurstBlowsItsCubesOutOfTheWallAtAnyFrameRate) {
+    const engine::Vec2 spots[] = {{-0.6f, 0.5f}, {0.6f, 0.5f}, {-0.6f, -0.5f}, {0.6f, -0.5f}};
+    for (const float frameSeconds : {1.0f / 30.0f, 0.02f, 1.0f / 60.0f, 1.0f / 144.0f}) {
+        Start(frameSeconds);
+        level->isShootModeAutomatic = false;
+        SceneObject* sphere = Find("LevelWallBombing/StandArea/ExplodingSphere");
+        std::vector<bool> loose(Cubes().size(), false);
+        for (int shot = 0; shot < 4; ++shot) {
+            SCOPED_TRACE("frame " + std::to_string(frameSeconds) + ", shot " +
+                         std::to_string(shot));
+            harness->StepFrames(shot);
+            const engine::Vec2 p = PadPoint(spots[shot].x, spots[shot].y);
+            harness->PointerDown(p.x, p.y);
+            harness->PointerUp(p.x, p.y);
+            int frames = 0;
+            while (!sphere->ActiveSelf() && frames < 300) {
+                harness->StepFrames(1);
+                ++frames;
+            }
+            ASSERT_TRUE(sphere->ActiveSelf());
+            harness->StepSeconds(1.0f);
+            int freed = 0;
+            int blownOut = 0;
+            const std::vector<SceneObject*> cubes = Cubes();
+            for (std::size_t i = 0; i < cubes.size(); ++i) {
+                if (loose[i] || Body(cubes[i]).IsKinematic()) continue;
+                loose[i] = true;
+                ++freed;
+                const int r = static_cast<int>(i) / 31;
+                const int c = static_cast<int>(i) % 31 + LevelWallBombing::FIRST_COLUMN;
+                const Vec3 slot{c * K, r * K + K / 2, -K / 2};
+                if (glm::length(cubes[i]->GetTransform().Position() - slot) > K) ++blownOut;
+            }
+            EXPECT_GT(freed, 30);
+            // Cubes at the crater's rim may stay caught between their fixed neighbours.
+            EXPECT_GT(blownOut, freed * 3 / 4) << blownOut << " of " << freed;
+        }
+    }
 }
 
 // A ball bursts on the wall's face wherever it is aimed (it does not slip through the thin

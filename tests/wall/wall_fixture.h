@@ -22,10 +22,14 @@
 
 class WallTest : public ::testing::Test {
 public:
-    void SetUp() override {
+    void SetUp() override { Start(0.02f); }  // one fixed step a frame
+
+    // A fresh harness running frames of `frameSeconds`, with the scene loaded.
+    void Start(float frameSeconds) {
+        harness.reset();
         Utils::ResetForTests();
         engine::HarnessDef def;
-        def.frameSeconds = 0.02f;  // one fixed step a frame
+        def.frameSeconds = frameSeconds;
         harness = std::make_unique<engine::Harness>(def);
         harness->GetEngine().RegisterScene(LevelWallBombing::SCENE_NAME, BuildSmashItScene);
         BeforeLoad();
