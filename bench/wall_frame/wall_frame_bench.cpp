@@ -1,12 +1,18 @@
 // A full headless frame of the wall game while the whole wall is coming down: the real
 // "SmashIt" scene, every one of its 930 cubes freed at once (as the exploding sphere frees
-// them), the finger held on the aiming pad so the gun keeps firing, and 7.5 s of frames
-// (up to just before the level would complete) while the cubes fall, pile up and settle.
-// Beside it, step for step, the same fall written directly against Bullet with the scene's
-// own physics settings, and once more with our engine's untuned defaults. Read the ratios:
-// ours to the direct scene with the same settings (what the engine and the game add), and
-// ours to the untuned direct scene (what the tuning buys). Each iteration frees the cubes in
-// another order, which is enough to send the chaotic fall another way.
+// them), and 7.5 s of frames (up to just before the level would complete) while the cubes
+// fall, pile up and settle. Run twice: quiet, and with the finger held on the aiming pad so
+// the gun keeps firing into the fall.
+//
+// Two measures of what the engine and the game add to Bullet's own work:
+// - Bullet's time inside our frames, read through its profiling hooks: the same fall, to the
+//   bit, so this ratio carries no noise from the chaotic fall.
+// - Beside it, step for step, the same fall written directly against Bullet with the scene's
+//   own physics settings, and once more with our engine's untuned defaults (what the tuning
+//   buys). This direct scene has no balls, and its chaotic fall goes its own way (its pile
+//   may sleep a few frames sooner or later), so read it over many falls. Each iteration
+//   frees the cubes in another order, which sends the fall another way.
+#include <LinearMath/btQuickprof.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -82,11 +88,58 @@ float Damping(float drag) {
     return 1.0f - std::pow(1.0f / (1.0f + drag * STEP), 1.0f / STEP);
 }
 
+// ---- Bullet's own time ----
+
+// Every outermost profiling zone Bullet enters (its step, ray casts, ...) is timed while
+// counting is on. Zones nest; only the outermost count.
+class BulletClock {
+public:
+    BulletClock()
+        : enterBefore_(btGetCurrentEnterProfileZoneFunc()),
+          leaveBefore_(btGetCurrentLeaveProfileZoneFunc()) {
+        btSetCustomEnterProfileZoneFunc(&Enter);
+        btSetCustomLeaveProfileZoneFunc(&Leave);
+    }
+    ~BulletClock() {
+        btSetCustomEnterProfileZoneFunc(enterBefore_);
+        btSetCustomLeaveProfileZoneFunc(leaveBefore_);
+    }
+    BulletClock(const BulletClock&) = delete;
+    BulletClock& operator=(const BulletClock&) = delete;
+    // Milliseconds Bullet spent inside `f`.
+    template <class F>
+    static double Inside(F&& f) {
+        total_ = 0.0;
+        counting_ = true;
+        f();
+        counting_ = false;
+        return total_;
+    }
+
+private:
+    static void Enter(const char*) {
+        if (depth_++ == 0 && counting_) start_ = std::chrono::steady_clock::now();
+    }
+    static void Leave() {
+        if (--depth_ == 0 && counting_) {
+            total_ +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+                    .count();
+        }
+    }
+    btEnterProfileZoneFunc* enterBefore_;
+    btLeaveProfileZoneFunc* leaveBefore_;
+    static inline int depth_ = 0;
+    static inline bool counting_ = false;
+    static inline double total_ = 0.0;
+    static inline std::chrono::steady_clock::time_point start_;
+};
+
 // ---- The game's scene through the engine ----
 
 class OurWall {
 public:
-    OurWall() : harness_(Def()) {
+    explicit OurWall(bool firing) : harness_(Def()) {
         Utils::ResetForTests();
         harness_.GetEngine().RegisterScene(LevelWallBombing::SCENE_NAME, BuildSmashItScene);
         harness_.LoadScene(LevelWallBombing::SCENE_NAME);
@@ -94,7 +147,7 @@ public:
         auto* pad =
             harness_.Find("Canvas/LevelWallBombingUI/AimTouchArea")->GetComponent<engine::UiRect>();
         const engine::Vec2 aim = pad->LocalToScreenPoint({0.0f, 0.0f});
-        harness_.PointerDown(aim.x, aim.y);
+        if (firing) harness_.PointerDown(aim.x, aim.y);
         harness_.StepFrames(10);
     }
     ~OurWall() { Utils::ResetForTests(); }
@@ -231,9 +284,13 @@ private:
     int steps_ = 0;
 };
 
-// Each iteration: a fresh wall, all of it freed, FRAMES frames of the fall.
+// Each iteration: a fresh wall, all of it freed, FRAMES frames of the fall. Argument: whether
+// the gun keeps firing.
 void WallComingDown(benchmark::State& state) {
+    const bool firing = state.range(0) != 0;
+    BulletClock bulletClock;
     std::vector<double> ours;
+    std::vector<double> oursBullet;
     std::vector<double> raw;
     std::vector<double> untuned;
     std::vector<double> ourSwitch;
@@ -243,7 +300,7 @@ void WallComingDown(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            OurWall our;
+            OurWall our(firing);
             RawWall direct(SmashItPhysicsDef(), true);
             RawWall plain(engine::DefaultPhysicsWorldDef(), false);
             state.ResumeTiming();
@@ -256,7 +313,10 @@ void WallComingDown(benchmark::State& state) {
             double ourAsleep = FRAMES * STEP;
             double rawAsleep = FRAMES * STEP;
             for (int i = 0; i < FRAMES; ++i) {
-                ours.push_back(Milliseconds([&] { our.Frame(); }));
+                double frame = 0.0;
+                oursBullet.push_back(
+                    BulletClock::Inside([&] { frame = Milliseconds([&] { our.Frame(); }); }));
+                ours.push_back(frame);
                 raw.push_back(Milliseconds([&] { direct.Step(); }));
                 // Our engine set Bullet's process-wide deactivation time; the plain scene
                 // steps with its own and the next frame of ours puts it back.
@@ -280,12 +340,16 @@ void WallComingDown(benchmark::State& state) {
     const double runRaw = Mean(raw, FRAMES);
     const double runUntuned = Mean(untuned, FRAMES);
     state.counters["falling_ours_ms"] = fallingOurs;
+    state.counters["falling_ours_bullet_inside_ms"] = Mean(oursBullet, FALLING_FRAMES);
     state.counters["falling_raw_same_ms"] = fallingRaw;
     state.counters["falling_raw_untuned_ms"] = Mean(untuned, FALLING_FRAMES);
+    state.counters["ratio_falling_ours_bullet_inside"] =
+        fallingOurs / Mean(oursBullet, FALLING_FRAMES);
     state.counters["ratio_falling_ours_raw_same"] = fallingOurs / fallingRaw;
     state.counters["run_ours_mean_ms"] = runOurs;
     state.counters["run_raw_same_mean_ms"] = runRaw;
     state.counters["run_raw_untuned_mean_ms"] = runUntuned;
+    state.counters["ratio_run_ours_bullet_inside"] = runOurs / Mean(oursBullet, FRAMES);
     state.counters["ratio_run_ours_raw_same"] = runOurs / runRaw;
     state.counters["ratio_run_ours_raw_untuned"] = runOurs / runUntuned;
     state.counters["run_ours_median_ms"] = Median(ours);
@@ -296,7 +360,12 @@ void WallComingDown(benchmark::State& state) {
     state.counters["ours_pile_asleep_s"] = Median(ourSleep);
     state.counters["raw_pile_asleep_s"] = Median(rawSleep);
 }
-BENCHMARK(WallComingDown)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(WallComingDown)
+    ->ArgName("firing")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

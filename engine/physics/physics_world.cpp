@@ -653,8 +653,7 @@ void PhysicsWorld::Impl::GatherEvents() {
     for (int i = 0; i < count; ++i) {
         if (i + AHEAD < count) {
             // The manifold's bodies and point count lie just before its public companion ids.
-            const auto* tail =
-                reinterpret_cast<const char*>(&manifolds[i + AHEAD]->m_companionIdA);
+            const auto* tail = reinterpret_cast<const char*>(&manifolds[i + AHEAD]->m_companionIdA);
             __builtin_prefetch(tail - 2 * sizeof(void*) - 2 * sizeof(btScalar) - sizeof(int));
             __builtin_prefetch(tail);
         }

@@ -1,10 +1,10 @@
 // The table behind "begins only once": a pair that keeps touching must read as touching at
 // the step before, however many other pairs come and go and force the table to regrow.
+#include "engine/physics/touching_pairs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "engine/physics/touching_pairs.h"
 
 using engine::TouchingPairs;
 
