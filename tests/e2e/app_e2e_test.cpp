@@ -4,11 +4,13 @@
 #include <fstream>
 
 #include "tests/e2e/app_process.h"
+#include "tests/e2e/temp_folder.h"
 
 namespace {
 
 TEST(AppE2e, HeadlessLauncherRunsAndExitsCleanly) {
-    const std::string dir = MakeTempFolder();
+    const TempFolder folder;
+    const std::string& dir = folder.Path();
     const AppRun run = RunApp({"--headless", "--seconds", "5", "--fixed-dt", "0.02", "--data-dir",
                                dir, "--dump", dir + "dump.json"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -24,7 +26,8 @@ TEST(AppE2e, UnknownGameExitsNonZeroNamingTheKnownScenes) {
 }
 
 TEST(AppE2e, BadOptionsAndBadReplaysAreRefused) {
-    const std::string dir = MakeTempFolder();
+    const TempFolder folder;
+    const std::string& dir = folder.Path();
     {
         std::ofstream replay(dir + "bad.txt");
         replay << "0.1 down 10 10\n0.2 jump 1 1\n";
@@ -52,7 +55,8 @@ int CountPaths(const std::string& dump, const std::string& prefix) {
 }
 
 TEST(AppE2e, ReplayedTapsDropBallsAndTheDumpShowsThem) {
-    const std::string dir = MakeTempFolder();
+    const TempFolder folder;
+    const std::string& dir = folder.Path();
     {
         std::ofstream replay(dir + "taps.txt");
         replay << "# three taps across the top of the box\n"
@@ -71,7 +75,8 @@ TEST(AppE2e, ReplayedTapsDropBallsAndTheDumpShowsThem) {
 }
 
 TEST(AppE2e, SameSeedFrameTimeAndReplayGiveIdenticalDumps) {
-    const std::string dir = MakeTempFolder();
+    const TempFolder folder;
+    const std::string& dir = folder.Path();
     {
         std::ofstream replay(dir + "taps.txt");
         replay << "0.3 down 200 300\n0.35 up 200 300\n0.8 down 330 250\n0.85 up 330 250\n";

@@ -7,12 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
+
+#include "tests/e2e/temp_folder.h"
 
 extern char** environ;
 
@@ -23,14 +22,10 @@ std::string ReadTextFile(const std::string& path) {
     return text.str();
 }
 
-std::string MakeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "arcade-e2e-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("Cannot make a temporary folder");
-    return pattern + "/";
-}
 
 AppRun RunApp(const std::vector<std::string>& args, int timeoutSeconds) {
-    const std::string outputPath = MakeTempFolder() + "output.txt";
+    const TempFolder folder;
+    const std::string outputPath = folder.Path() + "output.txt";
     std::vector<std::string> argvStrings = {ARCADE_APP_PATH};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -13,5 +13,3 @@ struct AppRun {
 AppRun RunApp(const std::vector<std::string>& args, int timeoutSeconds = 120);
 
 std::string ReadTextFile(const std::string& path);
-// A fresh temporary folder, with a trailing "/".
-std::string MakeTempFolder();

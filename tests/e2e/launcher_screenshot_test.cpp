@@ -10,6 +10,7 @@
 #include <set>
 
 #include "tests/e2e/app_process.h"
+#include "tests/e2e/temp_folder.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ Rgb PixelAt(SDL_Surface* surface, int x, int y) {
 int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 TEST(LauncherScreenshot, ShowsTitleAndFourButtons) {
-    const std::string dir = MakeTempFolder();
+    const TempFolder folder;
+    const std::string& dir = folder.Path();
     const std::string png = dir + "launcher.png";
     const AppRun run = RunApp({"--screenshot", png, "--frames", "3", "--data-dir", dir});
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -15,6 +15,7 @@
 
 #include "space/space_scene.h"
 #include "tests/e2e/app_process.h"
+#include "tests/e2e/temp_folder.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ std::vector<DumpedFlyer> FlyersOf(const std::string& dump) {
 }
 
 TEST(SpaceE2e, LevelOneAfterFortySecondsHasTheFormationInItsSlots) {
-    const std::string dir = MakeTempFolder();
+    const TempFolder folder;
+    const std::string& dir = folder.Path();
     std::ofstream(dir + "park.txt") << "0.1 down 270 900\n0.2 drag -3000 900\n";
     const AppRun run = RunApp({"--game", "SpaceShooter", "--headless", "--seconds", "40",
                                "--fixed-dt", "0.02", "--seed", "2", "--data-dir", dir, "--replay",

@@ -11,6 +11,7 @@
 
 #include "foundation/utils.h"
 #include "tests/e2e/app_process.h"
+#include "tests/e2e/temp_folder.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ std::string SettingOf(const std::string& settingsText, const std::string& key) {
 }
 
 TEST(SpacePlayE2e, SweepingTheShipOnLevelOneEndsInAWinOrAHit) {
-    const std::string dir = MakeTempFolder();
+    const TempFolder folder;
+    const std::string& dir = folder.Path();
     std::ofstream(dir + "sweep.txt") << SweepReplay();
     const AppRun run = RunApp({"--game", "SpaceShooter", "--headless", "--seconds", "120",
                                "--fixed-dt", "0.02", "--seed", "3", "--data-dir", dir, "--replay",

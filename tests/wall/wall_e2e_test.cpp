@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/app_process.h"
+#include "tests/e2e/temp_folder.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ std::string WriteHoldReplay(const std::string& dir) {
 }
 
 TEST(WallE2e, HoldingTheFingerDownKnocksCubesDownAndSpendsBalls) {
-    const std::string dir = MakeTempFolder();
+    const TempFolder folder;
+    const std::string& dir = folder.Path();
     const std::string replay = WriteHoldReplay(dir);
     const AppRun run =
         RunApp({"--headless", "--game", "SmashIt", "--seconds", "6", "--fixed-dt", "0.02", "--seed",
@@ -83,7 +85,8 @@ TEST(WallE2e, HoldingTheFingerDownKnocksCubesDownAndSpendsBalls) {
 }
 
 TEST(WallE2e, TheTwentiethBallFailsTheLevelAndAWholeWallIsBuiltAgain) {
-    const std::string dir = MakeTempFolder();
+    const TempFolder folder;
+    const std::string& dir = folder.Path();
     const std::string replay = WriteHoldReplay(dir);
     // The 20th ball goes 0.5 + 20 * 0.8 = 16.5 s into the run.
     const AppRun run =
