@@ -16,7 +16,7 @@ class Waiter : public engine::ComponentOf<Waiter> {
 public:
     engine::Sequence Loop() {
         for (;;) {
-            co_await engine::Wait(0.05f);
+            co_await engine::Wait{0.05f};
             ++count;
         }
     }

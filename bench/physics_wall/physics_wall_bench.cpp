@@ -120,7 +120,7 @@ public:
         engine::SceneObject* stand = engine::CreateObject("StandArea", level);
         engine::SceneObject* cubes = engine::CreateObject("Cubes", stand);
         for (int r = 0; r < ROWS; ++r) {
-            for (int c = -15; c <= 15; ++c) {
+            for (int c = -COLUMNS / 2; c <= COLUMNS / 2; ++c) {
                 engine::SceneObject* cube = engine::CreateObject(
                     "Cube_r" + std::to_string(r) + "_c" + std::to_string(c), cubes);
                 cube->SetLayer(WALL_LAYER);
@@ -200,7 +200,7 @@ public:
 
         cubeShape_ = std::make_unique<btBoxShape>(btVector3(CUBE, CUBE, CUBE) * 0.5f);
         for (int r = 0; r < ROWS; ++r) {
-            for (int c = -15; c <= 15; ++c) {
+            for (int c = -COLUMNS / 2; c <= COLUMNS / 2; ++c) {
                 const Vec3 p = CubePosition(r, c);
                 auto cube = MakeBody(cubeShape_.get(), 0.0f, btVector3(p.x, p.y, p.z));
                 cube->setCollisionFlags(cube->getCollisionFlags() |

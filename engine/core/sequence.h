@@ -1,6 +1,6 @@
 // Timed sequences: C++20 coroutines that wait on the game clock.
 //
-//   Sequence Shoot() { co_await Wait(0.8f); Fire(); co_await NextFrame(); ... }
+//   Sequence Shoot() { co_await Wait{0.8f}; Fire(); co_await NextFrame(); ... }
 //   StartSequence(Shoot());   // on a component
 //
 // A started sequence runs at once up to its first wait, then resumes during the frame's

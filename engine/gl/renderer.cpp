@@ -300,8 +300,8 @@ bool Renderer::Impl::Init(std::string* error) {
                               reinterpret_cast<void*>(offsetof(MeshVertex, front)));
 
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const GLsizei is = sizeof(MeshInstance);
-        auto instanceAttribute = [is](GLuint location, GLint size, std::size_t offset) {
+        constexpr GLsizei is = sizeof(MeshInstance);
+        auto instanceAttribute = [](GLuint location, GLint size, std::size_t offset) {
             glEnableVertexAttribArray(location);
             glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, is,
                                   reinterpret_cast<void*>(offset));

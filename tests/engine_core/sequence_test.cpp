@@ -16,12 +16,12 @@ namespace {
 class Runner : public ComponentOf<Runner> {
 public:
     Sequence WaitThenMark(float seconds) {
-        co_await Wait(seconds);
+        co_await Wait{seconds};
         marks.push_back(Time::time);
     }
     Sequence Inner() {
         steps.push_back("inner-begin");
-        co_await Wait(0.1f);
+        co_await Wait{0.1f};
         steps.push_back("inner-end");
     }
     Sequence Outer() {
