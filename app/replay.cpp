@@ -16,6 +16,25 @@ bool ParseFloat(const std::string& text, float& out) {
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+// The rest of the line is the key's name, which may hold blanks ("Keypad Enter").
+bool ParseKeyLine(std::istringstream& words, const std::string& kind, ReplayEvent& event,
+                  std::string& error) {
+    std::string name, word;
+    while (words >> word) name += (name.empty() ? "" : " ") + word;
+    if (name.empty()) {
+        error = "expected <seconds> " + kind + " <key name>";
+        return false;
+    }
+    const std::optional<engine::Key> key = engine::KeyFromName(name);
+    if (!key) {
+        error = "unknown key \"" + name + "\"";
+        return false;
+    }
+    event.key = engine::KeyEvent{
+        kind == "keydown" ? engine::KeyEvent::Kind::DOWN : engine::KeyEvent::Kind::UP, *key};
+    return true;
+}
+
 }  // namespace
 
 ParsedReplay ParseReplay(const std::string& text) {
@@ -31,12 +50,24 @@ ParsedReplay ParseReplay(const std::string& text) {
         if (!(words >> seconds)) continue;  // blank or comment
         ReplayEvent event;
         const std::string where = "line " + std::to_string(number) + ": ";
-        if (!(words >> kind >> x >> y) || (words >> extra)) {
+        if (!(words >> kind)) {
             result.error = where + "expected <seconds> <down|drag|up> <x> <y>";
             return result;
         }
         if (!ParseFloat(seconds, event.seconds) || event.seconds < 0.0f) {
             result.error = where + "bad time \"" + seconds + "\"";
+            return result;
+        }
+        if (kind == "keydown" || kind == "keyup") {
+            if (!ParseKeyLine(words, kind, event, result.error)) {
+                result.error = where + result.error;
+                return result;
+            }
+            result.events.push_back(event);
+            continue;
+        }
+        if (!(words >> x >> y) || (words >> extra)) {
+            result.error = where + "expected <seconds> <down|drag|up> <x> <y>";
             return result;
         }
         if (kind == "down") {
@@ -63,6 +94,10 @@ ParsedReplay ParseReplay(const std::string& text) {
 void ReplayPlayer::QueueDue(float seconds) {
     while (next_ < events_.size() && events_[next_].seconds <= seconds + 1e-5f) {
         const ReplayEvent& e = events_[next_++];
+        if (e.key) {
+            engine::Engine::Current().QueueKeyEvent(*e.key);
+            continue;
+        }
         engine::Engine::Current().QueuePointerEvent(
             {e.kind, {e.x, static_cast<float>(engine::Screen::height) - e.y}, 0});
     }

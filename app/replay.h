@@ -1,11 +1,15 @@
 // Replays: pointer events at given times, one a line, "<seconds> <down|drag|up> <x> <y>",
-// x and y in screen pixels from the top-left corner, "#" starting a comment. The times
-// count unscaled seconds from the start of the run, so a replay also drives a paused game.
+// x and y in screen pixels from the top-left corner, "#" starting a comment; and keys,
+// "<seconds> <keydown|keyup> <key name>" with the engine's (SDL's) key names ("Right",
+// "Space", "Gamepad A"). The times count unscaled seconds from the start of the run, so a
+// replay also drives a paused game. Keys go through the engine's input queue as live ones do.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/key.h"
 #include "engine/core/pointer_event.h"
 
 struct ReplayEvent {
@@ -13,6 +17,8 @@ struct ReplayEvent {
     engine::PointerEvent::Kind kind = engine::PointerEvent::Kind::DOWN;
     float x = 0.0f;  // from the left
     float y = 0.0f;  // from the top
+    // Set for a key line; the pointer fields are then unused.
+    std::optional<engine::KeyEvent> key;
 };
 
 struct ParsedReplay {

@@ -389,6 +389,7 @@ void Engine::Frame(float deltaSeconds) {
             if (scene_->systems_[i].system->OnPointer(event)) break;
         }
     }
+    DispatchKeys();
 
     // Components made by OnStart start in this pass too.
     for (std::size_t i = 0; i < unstarted_.Size(); ++i) {
@@ -430,6 +431,33 @@ void Engine::Frame(float deltaSeconds) {
         pendingLoad_.reset();
         LoadSceneNow(name);
     }
+}
+
+void Engine::DispatchKeys() {
+    input_.BeginFrame();
+    std::vector<KeyEvent> events = std::move(keyQueue_);
+    keyQueue_.clear();
+    if (pendingStick_) {
+        for (const KeyEvent& event : input_.SetStick(*pendingStick_)) events.push_back(event);
+        pendingStick_.reset();
+    }
+    for (const KeyEvent& event : events) DispatchKey(event);
+}
+
+void Engine::DispatchKey(const KeyEvent& event) {
+    input_.Apply(event);
+    for (std::size_t i = 0; i < scene_->systems_.size(); ++i) {
+        if (scene_->systems_[i].system->OnKey(event)) return;
+    }
+    const bool back =
+        event.key == Key::ESCAPE || event.key == Key::AC_BACK || event.key == Key::GAMEPAD_B;
+    if (back && event.kind == KeyEvent::Kind::DOWN) backRequested_ = true;
+}
+
+bool Engine::TakeBackRequest() {
+    const bool requested = backRequested_;
+    backRequested_ = false;
+    return requested;
 }
 
 void Engine::RunFixedStep() {

@@ -2,7 +2,10 @@
 //
 // Frame order (Engine::Frame), pinned by a test:
 //   1. the clock advances (scaled by Time::timeScale)
-//   2. queued pointer events go to the scene's systems (the UI router takes them)
+//   2. queued pointer events go to the scene's systems (the UI router takes them); then the
+//      queued key and stick events update Input() and go to the systems (the UI focus takes
+//      the menu keys); a back key (Esc, Android back, the controller's B) that no system
+//      took is kept for TakeBackRequest()
 //   3. OnStart of components that have not started yet
 //   4. OnFrame of every active, enabled, started component, in creation order
 //   5. the systems' OnFrame (particles, ...)
@@ -26,6 +29,8 @@
 #include <vector>
 
 #include "engine/core/component_list.h"
+#include "engine/core/input_state.h"
+#include "engine/core/key.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/sequence.h"
@@ -81,6 +86,12 @@ public:
 
     // Input.
     void QueuePointerEvent(const PointerEvent& event) { pointerQueue_.push_back(event); }
+    void QueueKeyEvent(const KeyEvent& event) { keyQueue_.push_back(event); }
+    // The analog stick's position from now on (-1..1 each way, y up).
+    void QueueStick(Vec2 position) { pendingStick_ = position; }
+    InputState& Input() { return input_; }
+    // True once per back key that nothing in the scene took.
+    bool TakeBackRequest();
 
     // One frame of `deltaSeconds` of real (unscaled) time.
     void Frame(float deltaSeconds);
@@ -111,6 +122,8 @@ private:
     void Unregister(Component& component);
     void RemoveFromParentOrRoots(SceneObject& object);
     void RunFixedStep();
+    void DispatchKeys();
+    void DispatchKey(const KeyEvent& event);
 
     Platform& platform_;
     std::map<std::string, SceneBuilder> builders_;
@@ -128,6 +141,10 @@ private:
     std::vector<Ref<Component>> pendingComponentDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<PointerEvent> pointerQueue_;
+    std::vector<KeyEvent> keyQueue_;
+    std::optional<Vec2> pendingStick_;
+    InputState input_;
+    bool backRequested_ = false;
     SequenceScheduler sequences_;
     double fixedAccumulator_ = 0.0;
     int nextObjectId_ = 1;

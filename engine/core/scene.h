@@ -8,6 +8,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/key.h"
 #include "engine/core/pointer_event.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ public:
     virtual void OnFixedStep() {}
     // True when the event was taken; later systems do not see it.
     virtual bool OnPointer(const PointerEvent&) { return false; }
+    // A key or stick event, after the engine's Input() has taken it in. True when taken.
+    virtual bool OnKey(const KeyEvent&) { return false; }
 };
 
 class Scene {

@@ -61,6 +61,15 @@ void Harness::PointerDrag(float x, float y, int id) {
 void Harness::PointerUp(float x, float y, int id) {
     engine_->QueuePointerEvent({PointerEvent::Kind::UP, {x, y}, id});
 }
+void Harness::KeyDown(Key key) { engine_->QueueKeyEvent({KeyEvent::Kind::DOWN, key}); }
+void Harness::KeyUp(Key key) { engine_->QueueKeyEvent({KeyEvent::Kind::UP, key}); }
+void Harness::TapKey(Key key) {
+    KeyDown(key);
+    StepFrames(1);
+    KeyUp(key);
+    StepFrames(1);
+}
+void Harness::Stick(Vec2 position) { engine_->QueueStick(position); }
 
 SceneObject* Harness::Find(const std::string& path) const { return FindByPath(*engine_, path); }
 

@@ -46,6 +46,12 @@ public:
     void PointerDown(float x, float y, int id = 0);
     void PointerDrag(float x, float y, int id = 0);
     void PointerUp(float x, float y, int id = 0);
+    // Keys (and the stick) as the window would send them, taken at the next frame.
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+    // Down at the next frame, up at the one after.
+    void TapKey(Key key);
+    void Stick(Vec2 position);
 
     // Object by path from the scene root ("A/B/C"), inactive objects included.
     SceneObject* Find(const std::string& path) const;
