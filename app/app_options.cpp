@@ -32,7 +32,7 @@ std::string AppUsage() {
            "  --seed N            seed the random numbers\n"
            "  --data-dir DIR      folder for the player's files\n"
            "  --assets DIR        folder of the shipped resources\n"
-           "  --replay FILE       feed pointer events from FILE\n"
+           "  --replay FILE       feed pointer and key events from FILE\n"
            "  --dump FILE         write the scene as JSON at exit\n"
            "  --screenshot FILE   save a PNG of the last frame at exit\n"
            "  --size WxH          screen size in pixels (default 540x960)\n"

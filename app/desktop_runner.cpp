@@ -66,13 +66,14 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
                 engine.QueuePointerEvent(event);
             }
         }
-        if (window.TakeBackRequest()) {
-            if (engine.ActiveSceneName() == LAUNCHER_SCENE) {
-                window.RequestQuit();
-            } else {
-                engine.LoadScene(LAUNCHER_SCENE);
-            }
+        for (const engine::KeyEvent& key : window.TakeKeyEvents()) {
+            lastInput = std::chrono::steady_clock::now();
+            engine.QueueKeyEvent(key);
         }
+        if (window.StickPosition() != engine::Vec2(0.0f))
+            lastInput = std::chrono::steady_clock::now();
+        engine.QueueStick(window.StickPosition());
+        if (engine.TakeBackRequest()) GoBack(engine, platform);
         const auto now = std::chrono::steady_clock::now();
         const float elapsed = std::min(std::chrono::duration<float>(now - last).count(),
                                        LONGEST_FRAME_SECONDS);

@@ -3,6 +3,7 @@
 #include "app/bouncing_balls_scene.h"
 #include "app/launcher_scene.h"
 #include "engine/core/engine.h"
+#include "engine/core/platform.h"
 #include "space/space_scene.h"
 #include "wall/smash_it_scene.h"
 
@@ -11,4 +12,12 @@ void RegisterGameScenes(engine::Engine& engine) {
     engine.RegisterScene(BOUNCING_BALLS_SCENE, BuildBouncingBallsScene);
     engine.RegisterScene("SpaceShooter", BuildSpaceShooterScene);
     engine.RegisterScene("SmashIt", BuildSmashItScene);
+}
+
+void GoBack(engine::Engine& engine, engine::Platform& platform) {
+    if (engine.ActiveSceneName() == LAUNCHER_SCENE) {
+        platform.Quit();
+    } else {
+        engine.LoadScene(LAUNCHER_SCENE);
+    }
 }

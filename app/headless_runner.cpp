@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "app/game_scenes.h"
 #include "engine/core/engine.h"
 #include "engine/platform/desktop_platform.h"
 
@@ -39,6 +40,7 @@ void HeadlessRunner::Run() {
         } else {
             if (replay_) replay_->QueueDue(static_cast<float>(seconds_));
             engine_.Frame(dt);
+            if (engine_.TakeBackRequest()) GoBack(engine_, platform_);
         }
         if (options_.realtime) {
             std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds_));

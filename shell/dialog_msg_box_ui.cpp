@@ -119,6 +119,7 @@ DialogMsgBox* BuildDialogMsgBox(SceneObject& dialogs, SceneObject* controller) {
                                                UiLayout::At({BUTTON_OFFSET, 0.0f}, BUTTON_SIZE),
                                                CANCEL_BUTTON, buttonSprite);
     cancel->Object().SetActive(false);
+    cancel->isCancelButton = true;
 
     DialogMsgBox* dialog = root->AddComponent<DialogMsgBox>();
     dialog->controller = controller;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/core/engine.h"
+#include "engine/core/player_controls.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/contact.h"
@@ -60,6 +61,7 @@ SpaceShooterMain& SpaceMainOf(SpaceShooterMain*& cache) {
 
 void SpacePlayer::OnFrame() {
     if (!isInited) Init();
+    SteerWithKeys();
     ConstantShoot();
 }
 
@@ -130,6 +132,19 @@ void SpacePlayer::OnDragAndDown(Vec2 screenPosition) {
     if (stopShooting) return;
     const Vec2 world = ConvertToWorldPosition(screenPosition);
     GetTransform().SetPosition({world.x, world.y, 0.0f});
+}
+
+void SpacePlayer::SteerWithKeys() {
+    if (stopShooting) return;
+    const Vec2 move = engine::PlayerControls::Current().Move();
+    if (move == Vec2(0.0f)) return;
+    const SpaceShooterGameBoard& board = *SpaceMainOf(main).spaceShooterGameBoard;
+    const float step = KEY_SPEED_BOARD_WIDTHS * board.boardRect.width * engine::Time::deltaTime;
+    engine::Transform& t = GetTransform();
+    const Vec3 p = t.Position();
+    t.SetPosition({std::clamp(p.x + move.x * step, board.boardRect.XMin(), board.boardRect.XMax()),
+                   std::clamp(p.y + move.y * step, board.boardRect.YMin(), board.boardRect.YMax()),
+                   p.z});
 }
 
 Vec2 SpacePlayer::ConvertToWorldPosition(Vec2 screenPosition) {

@@ -69,6 +69,10 @@ public:
     void ShooterPath_OnDrag(engine::Vec2 screenPosition) { OnDragAndDown(screenPosition); }
     void ShooterPath_OnPointerUp(engine::Vec2) {}
     void OnDragAndDown(engine::Vec2 screenPosition);
+    // Arrows, WASD or a controller's stick fly the ship at this share of the board's width
+    // per second, within the board.
+    static constexpr float KEY_SPEED_BOARD_WIDTHS = 0.9f;
+    void SteerWithKeys();
     // The point of the board plane z = 0 under a screen position.
     engine::Vec2 ConvertToWorldPosition(engine::Vec2 screenPosition);
     void ConsumeBooster(engine::SceneObject* booster);

@@ -25,6 +25,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/pointer_handlers.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_focus_navigator.h"
 #include "engine/ui/ui_rect.h"
 #include "foundation/background_music.h"
 #include "foundation/sounds.h"
@@ -472,6 +473,8 @@ void MakeCanvas(SceneObject* mainObject) {
     steer->onPointerUp = [](Vec2 p) {
         if (SpacePlayer* ship = SceneShip()) ship->ShooterPath_OnPointerUp(p);
     };
+    // The keys fly the ship while nothing covers the play.
+    engine::UiFocusNavigator::Current().SetGameSurface(&steer->Object());
 
     // Zero-sized markers on the corners: the visible area's measures on the board plane.
     SceneObject* corners = &UiBuilder::MakePanel(root, "CanvasCorners")->Object();

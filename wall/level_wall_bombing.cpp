@@ -8,6 +8,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/engine.h"
+#include "engine/core/player_controls.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
@@ -154,6 +155,7 @@ void LevelWallBombing::OnStart() {
 }
 
 void LevelWallBombing::OnFrame() {
+    Guarded("AimAndFireWithKeys", [this] { AimAndFireWithKeys(); });
     Guarded("UpdateProgressBar", [this] { UpdateProgressBar(); });
 }
 
@@ -278,28 +280,51 @@ void LevelWallBombing::ToggleAutoShoot_OnValueChanged() { ShootingReadFromToggle
 
 void LevelWallBombing::AimArea_OnPointerDown(Vec2 screenPosition) {
     AimShooter(screenPosition);
-    continueShooting = true;
-    if (isShootModeAutomatic) StartSequence(Shoot());
+    StartFiring();
 }
 
 void LevelWallBombing::AimArea_OnDrag(Vec2 screenPosition) { AimShooter(screenPosition); }
 
-void LevelWallBombing::AimArea_OnPointerUp(Vec2 /*screenPosition*/) {
+void LevelWallBombing::AimArea_OnPointerUp(Vec2 /*screenPosition*/) { StopFiring(); }
+
+void LevelWallBombing::StartFiring() {
+    continueShooting = true;
+    if (isShootModeAutomatic) StartSequence(Shoot());
+}
+
+void LevelWallBombing::StopFiring() {
     continueShooting = false;
     if (!isShootModeAutomatic) StartSequence(Shoot());
 }
 
+void LevelWallBombing::AimAndFireWithKeys() {
+    const engine::PlayerControls controls = engine::PlayerControls::Current();
+    const Vec2 move = controls.Move();
+    if (move != Vec2(0.0f)) {
+        // A key points where the ball goes; the pad pulls the other way, like a slingshot.
+        AimWithPad(glm::clamp(padAim_ - move * (KEY_AIM_SPEED * engine::Time::deltaTime),
+                              Vec2(-1.0f), Vec2(1.0f)));
+    }
+    if (controls.ShootPressed()) StartFiring();
+    if (controls.ShootReleased()) StopFiring();
+}
+
 void LevelWallBombing::AimShooter(Vec2 screenPosition) {
     SceneObject* area = aimTouchArea_.Get();
-    SceneObject* gunObject = gun.Get();
-    if (!area || !gunObject) return;
+    if (!area) return;
     engine::UiRect* rect = area->GetComponent<engine::UiRect>();
     Vec2 local;
     if (!rect || !rect->ScreenToLocalPoint(screenPosition, local)) return;
-    const float ax = std::clamp(local.x / AIM_AREA_REACH, -1.0f, 1.0f);
-    const float ay = std::clamp(local.y / AIM_AREA_REACH, -1.0f, 1.0f);
+    AimWithPad(glm::clamp(local / AIM_AREA_REACH, Vec2(-1.0f), Vec2(1.0f)));
+}
+
+void LevelWallBombing::AimWithPad(Vec2 pad) {
+    SceneObject* gunObject = gun.Get();
+    if (!gunObject) return;
+    padAim_ = pad;
     engine::Transform& t = gunObject->GetTransform();
-    t.SetLocalEulerAngles({ay * AIM_PITCH_DEGREES + verticalOffset, ax * AIM_YAW_DEGREES, 0.0f});
+    t.SetLocalEulerAngles(
+        {pad.y * AIM_PITCH_DEGREES + verticalOffset, pad.x * AIM_YAW_DEGREES, 0.0f});
 
     SceneObject* mark = targetMark.Get();
     if (!mark) return;

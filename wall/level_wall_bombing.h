@@ -128,12 +128,20 @@ public:
     void AimArea_OnDrag(engine::Vec2 screenPosition);
     void AimArea_OnPointerUp(engine::Vec2 screenPosition);
     void ToggleAutoShoot_OnValueChanged();
+    // Arrows, WASD or a controller's stick move the aim as the pad would, at this share of the
+    // pad's reach per second; Space or the A button fires as a finger held on the pad does.
+    static constexpr float KEY_AIM_SPEED = 0.8f;
+    void AimAndFireWithKeys();
 
     // ---- Operations ----
     void DrawLevel(int levelNum);
     void UpdateProgressBar();
     engine::Sequence Shoot();
     void AimShooter(engine::Vec2 screenPosition);
+    // The gun turned for a pad offset of -1..1 each way (the pad's reach), and the mark moved.
+    void AimWithPad(engine::Vec2 pad);
+    void StartFiring();
+    void StopFiring();
     void LevelCompleted();
     void LevelFailed();
     void ShootingReadFromSetting();
@@ -149,4 +157,5 @@ private:
     engine::ObjectRef aimTouchArea_;
     engine::Ref<engine::Toggle> toggleAutoShoot_;
     engine::Ref<engine::Label> toggleText_;
+    engine::Vec2 padAim_{0.0f, 0.0f};
 };

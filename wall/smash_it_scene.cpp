@@ -34,6 +34,7 @@
 #include "engine/ui/pointer_handlers.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_focus_navigator.h"
 #include "engine/ui/ui_rect.h"
 #include "foundation/sounds.h"
 #include "wall/bullet.h"
@@ -498,6 +499,8 @@ void MakeCanvas(LevelWallBombing* level, SceneObject* gunArea) {
     aim->onPointerUp = [controller](Vec2 p) {
         if (LevelWallBombing* c = controller.Get()) c->AimArea_OnPointerUp(p);
     };
+    // The keys aim and fire while nothing covers the pad.
+    engine::UiFocusNavigator::Current().SetGameSurface(&aim->Object());
     UiBuilder::MakeImage(&aim->Object(), "PadRing", UiLayout::Fill(), engine::colors::WHITE,
                          engine::Sprite::Create(PadTexture()))
         ->raycastTarget = false;

@@ -29,6 +29,7 @@ public:
     std::vector<KeyEvent> ReleaseAll();
 
     bool IsHeld(Key key) const { return held_[Index(key)]; }
+    bool AnyHeld() const { return held_.any(); }
     bool WasPressed(Key key) const { return pressed_[Index(key)]; }
     bool WasReleased(Key key) const { return released_[Index(key)]; }
     // Centred within the dead zone; otherwise as the controller reports it.

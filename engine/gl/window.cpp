@@ -10,6 +10,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/time.h"
+#include "engine/gl/sdl_keys.h"
 
 namespace engine::gl {
 
@@ -51,6 +52,10 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     }
+    // Controllers already plugged in arrive as "added" events at the first poll.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        DebugLog::Log(std::string("No game controllers: ") + SDL_GetError());
+    }
     std::unique_ptr<Window> window(new Window());
     window->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     window->offscreen_ = window->driver_ == "offscreen";
@@ -86,6 +91,10 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
 }
 
 Window::~Window() {
+    for (const auto& [id, controller] : controllers_) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+    }
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -136,6 +145,8 @@ std::vector<PointerEvent> Window::PollEvents() {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused_ = false;
+                        // The releases would go to another window.
+                        ReleaseAllKeys();
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         quitRequested_ = true;
@@ -147,10 +158,30 @@ std::vector<PointerEvent> Window::PollEvents() {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                    backRequested_ = true;
-                }
+                OnKey(KeyFromSdlKeycode(e.key.keysym.sym), true);
                 break;
+            case SDL_KEYUP:
+                OnKey(KeyFromSdlKeycode(e.key.keysym.sym), false);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                OnControllerAdded(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                OnControllerRemoved(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                OnKey(KeyFromControllerButton(e.cbutton.button),
+                      e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            case SDL_CONTROLLERAXISMOTION: {
+                const float value = static_cast<float>(e.caxis.value) / 32767.0f;
+                Vec2& stick = sticks_[e.caxis.which];
+                // SDL counts the vertical axis downwards.
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick.x = value;
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick.y = -value;
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     break;
@@ -213,10 +244,63 @@ std::vector<PointerEvent> Window::PollEvents() {
     return events;
 }
 
-bool Window::TakeBackRequest() {
-    const bool requested = backRequested_;
-    backRequested_ = false;
-    return requested;
+void Window::OnKey(std::optional<Key> key, bool down) {
+    if (!key) return;
+    const auto index = static_cast<std::size_t>(*key);
+    // An up without its down (the key went down in another window) is nobody's business.
+    if (!down && !keysHeld_[index]) return;
+    keysHeld_[index] = down;
+    keyEvents_.push_back({down ? KeyEvent::Kind::DOWN : KeyEvent::Kind::UP, *key});
+}
+
+void Window::ReleaseAllKeys() {
+    for (int i = 0; i < KEY_COUNT; ++i) {
+        if (keysHeld_[static_cast<std::size_t>(i)]) OnKey(static_cast<Key>(i), false);
+    }
+    sticks_.clear();
+}
+
+void Window::OnControllerAdded(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        DebugLog::Log(std::string("Cannot open the game controller: ") + SDL_GetError());
+        return;
+    }
+    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (controllers_.count(id)) {
+        SDL_GameControllerClose(controller);  // already open: SDL counts each open
+        return;
+    }
+    controllers_[id] = controller;
+    const char* name = SDL_GameControllerName(controller);
+    DebugLog::Log(std::string("Game controller connected: ") + (name ? name : "unnamed"));
+}
+
+void Window::OnControllerRemoved(int instanceId) {
+    auto it = controllers_.find(instanceId);
+    if (it == controllers_.end()) return;
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+    controllers_.erase(it);
+    sticks_.erase(instanceId);
+    // Its buttons cannot come up any more.
+    for (int i = static_cast<int>(Key::GAMEPAD_A); i <= static_cast<int>(Key::GAMEPAD_RIGHT); ++i) {
+        if (keysHeld_[static_cast<std::size_t>(i)]) OnKey(static_cast<Key>(i), false);
+    }
+    DebugLog::Log("Game controller disconnected");
+}
+
+std::vector<KeyEvent> Window::TakeKeyEvents() {
+    std::vector<KeyEvent> events = std::move(keyEvents_);
+    keyEvents_.clear();
+    return events;
+}
+
+Vec2 Window::StickPosition() const {
+    Vec2 furthest(0.0f);
+    for (const auto& [id, stick] : sticks_) {
+        if (glm::length(stick) > glm::length(furthest)) furthest = stick;
+    }
+    return furthest;
 }
 
 bool Window::IsFullscreen() const {

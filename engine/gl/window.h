@@ -1,15 +1,18 @@
 // The desktop window (SDL2) with its OpenGL 3.3 core context. It turns mouse and touch input
-// into engine pointer events, keeps engine::Screen at the drawable size, toggles fullscreen
-// on F11 and reports Esc, focus, minimising and close to the app loop. With no display it can
+// into engine pointer events, keys and game-controller buttons into engine key events (game
+// controllers come and go while it runs), keeps engine::Screen at the drawable size, toggles
+// fullscreen on F11 and reports focus, minimising and close to the app loop. With no display it can
 // open on SDL's offscreen driver, which still gives a real GL context (screenshots, CI).
 #pragma once
 
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/key.h"
 #include "engine/core/pointer_event.h"
 #include "engine/gl/input.h"
 
@@ -52,10 +55,14 @@ public:
     // Shows the frame (swap), then waits out the rest of the frame when vsync is not pacing.
     void Present();
 
+    // The key and controller-button events since the last call, in order. Key repeats are left
+    // out; losing the focus lets go of every key held.
+    std::vector<KeyEvent> TakeKeyEvents();
+    // The left stick of the controller pushed furthest, -1..1 each way, y up.
+    Vec2 StickPosition() const;
+
     bool QuitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
-    // True once per Esc (or Android back) press.
-    bool TakeBackRequest();
     // Minimised or without focus: the app pauses its clock and sound.
     bool IsPaused() const { return minimised_ || !focused_; }
     bool IsOffscreen() const { return offscreen_; }
@@ -69,6 +76,10 @@ public:
 private:
     Window() = default;
     void UpdateMetrics();
+    void OnKey(std::optional<Key> key, bool down);
+    void OnControllerAdded(int deviceIndex);
+    void OnControllerRemoved(int instanceId);
+    void ReleaseAllKeys();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
@@ -78,7 +89,10 @@ private:
     bool vsync_ = false;
     int maxFps_ = 60;
     bool quitRequested_ = false;
-    bool backRequested_ = false;
+    std::vector<KeyEvent> keyEvents_;
+    std::vector<bool> keysHeld_ = std::vector<bool>(KEY_COUNT, false);
+    std::map<int, void*> controllers_;  // SDL joystick instance id -> SDL_GameController
+    std::map<int, Vec2> sticks_;        // by instance id
     bool minimised_ = false;
     bool focused_ = true;
     bool mouseDown_ = false;

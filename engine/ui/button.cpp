@@ -3,7 +3,9 @@
 
 namespace engine {
 
-void Button::OnUiClick(const UiPointer&) {
+void Button::OnUiClick(const UiPointer&) { OnSubmit(); }
+
+void Button::OnSubmit() {
     if (interactable) onClick.Invoke();
 }
 

@@ -9,8 +9,12 @@ namespace engine {
 class Button : public ComponentOf<Button, Selectable> {
 public:
     UiEvent<> onClick;
+    // Esc and the controller's B press it while a finger could (a dialog's Cancel).
+    bool isCancelButton = false;
 
     void OnUiClick(const UiPointer&) override;
+    bool TakesSubmit() const override { return true; }
+    void OnSubmit() override;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/ui/pointer_receiver.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_focus_navigator.h"
 #include "engine/ui/ui_pointer_router.h"
 
 namespace engine {
@@ -125,6 +126,7 @@ void Canvas::OnCreate() {
                       "\" lies inside another canvas and is drawn as part of it");
     }
     Object().GetEngine().ActiveScene().GetSystem<UiPointerRouter>();
+    Object().GetEngine().ActiveScene().GetSystem<UiFocusNavigator>();
 }
 
 void Canvas::OnActivate() {
@@ -133,8 +135,11 @@ void Canvas::OnActivate() {
     }
 }
 
-// A canvas kept across scene loads needs a router in each new scene.
-void Canvas::OnFrame() { Object().GetEngine().ActiveScene().GetSystem<UiPointerRouter>(); }
+// A canvas kept across scene loads needs a router (and a key focus) in each new scene.
+void Canvas::OnFrame() {
+    Object().GetEngine().ActiveScene().GetSystem<UiPointerRouter>();
+    Object().GetEngine().ActiveScene().GetSystem<UiFocusNavigator>();
+}
 
 void Canvas::OnDeactivate() { std::erase(Registry(), this); }
 

@@ -32,6 +32,11 @@ public:
     // disabledColor when not interactable, pressedColor while pressed, else normalColor.
     Color CurrentTint() const;
 
+    // Whether the key focus can rest on it and Enter press it (buttons and toggles).
+    virtual bool TakesSubmit() const { return false; }
+    // Enter or the controller's A while it has the key focus: what a click would do.
+    virtual void OnSubmit() {}
+
     bool IsPointerTarget() const override { return interactable; }
     bool TakesPress() const override { return true; }
     void OnUiPointerDown(const UiPointer&) override;

@@ -32,7 +32,9 @@ void Toggle::ShowGraphic() const {
     if (shown && shown->ActiveSelf() != isOn_) shown->SetActive(isOn_);
 }
 
-void Toggle::OnUiClick(const UiPointer&) {
+void Toggle::OnUiClick(const UiPointer&) { OnSubmit(); }
+
+void Toggle::OnSubmit() {
     if (interactable) SetIsOn(!isOn_);
 }
 

@@ -23,6 +23,8 @@ public:
     void SetIsOnWithoutNotify(bool on);
 
     void OnUiClick(const UiPointer&) override;
+    bool TakesSubmit() const override { return true; }
+    void OnSubmit() override;
 
 private:
     void ShowGraphic() const;

@@ -477,8 +477,13 @@ TEST_F(RenderTest, WindowTurnsSdlEventsIntoPointerEventsAndRequests) {
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     push(focus);
     window_->PollEvents();
-    EXPECT_TRUE(window_->TakeBackRequest());
-    EXPECT_FALSE(window_->TakeBackRequest());  // once per press
+    // Esc is a key like any other; losing the focus lets go of it.
+    const std::vector<KeyEvent> keys = window_->TakeKeyEvents();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, Key::ESCAPE);
+    EXPECT_EQ(keys[0].kind, KeyEvent::Kind::DOWN);
+    EXPECT_EQ(keys[1].kind, KeyEvent::Kind::UP);
+    EXPECT_TRUE(window_->TakeKeyEvents().empty());
     EXPECT_TRUE(window_->IsPaused());
     focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     push(focus);

@@ -277,3 +277,32 @@ TEST_F(DialogMsgBoxTest, ServerNoticesOpenTheBoxAtTheNextFrame) {
         EXPECT_EQ(harness.GetPlatform().QuitRequested(), c.quits);
     }
 }
+
+TEST_F(DialogMsgBoxTest, KeysMoveBetweenTheButtonsEnterPressesAndEscCancels) {
+    int okCalls = 0;
+    auto ask = [&] {
+        auto info =
+            std::make_shared<MsgBoxInfo>("Leave the level?", [&okCalls](const std::string&) {
+                ++okCalls;
+                return std::string();
+            });
+        info->btnCancel = true;
+        Request(info);
+        harness.StepFrames(1);
+        ASSERT_TRUE(Dialog().ActiveSelf());
+    };
+    ask();
+    harness.TapKey(engine::Key::RIGHT);  // shows the focus, on OK at the left
+    ASSERT_NE(harness.Find(DIALOG + "/" + DialogMsgBox::BUTTON_OK + "/KeyFocus"), nullptr);
+    harness.TapKey(engine::Key::RIGHT);
+    harness.TapKey(engine::Key::LEFT);
+    harness.TapKey(engine::Key::RETURN);
+    EXPECT_FALSE(Dialog().ActiveSelf());
+    EXPECT_EQ(okCalls, 1);
+
+    ask();
+    harness.TapKey(engine::Key::ESCAPE);
+    EXPECT_FALSE(Dialog().ActiveSelf()) << "Esc is the Cancel button";
+    EXPECT_EQ(okCalls, 1);
+    EXPECT_FALSE(harness.GetEngine().TakeBackRequest()) << "and does not leave the game";
+}
