@@ -36,6 +36,9 @@ std::string AppUsage() {
            "  --dump FILE         write the scene as JSON at exit\n"
            "  --screenshot FILE   save a PNG of the last frame at exit\n"
            "  --size WxH          screen size in pixels (default 540x960)\n"
+           "  --version           print the version and where the shipped resources are\n"
+           "  --export-progress FILE  write progress and options to FILE, then exit\n"
+           "  --import-progress FILE  restore progress and options from FILE, then exit\n"
            "  --help              this text\n";
 }
 
@@ -56,6 +59,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         std::string v;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--export-progress") {
+            if (!value(o.exportProgressFile) || o.exportProgressFile.empty())
+                return fail("--export-progress needs a file");
+        } else if (arg == "--import-progress") {
+            if (!value(o.importProgressFile) || o.importProgressFile.empty())
+                return fail("--import-progress needs a file");
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--realtime") {
@@ -94,10 +105,13 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         } else if (arg == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height))
                 return fail("--size needs WxH, for example 540x960");
+            o.sizeGiven = true;
         } else {
             return fail("Unknown option \"" + arg + "\"");
         }
     }
     if (o.seconds && o.frames) return fail("Give --seconds or --frames, not both");
+    if (!o.exportProgressFile.empty() && !o.importProgressFile.empty())
+        return fail("Give --export-progress or --import-progress, not both");
     return result;
 }

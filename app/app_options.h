@@ -24,6 +24,13 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     bool help = false;
+    bool version = false;
+    // Write the player's progress and options to one file, or read such a file back; the app
+    // then exits without opening a window.
+    std::string exportProgressFile;
+    std::string importProgressFile;
+    // --size was given: the window does not take its remembered size.
+    bool sizeGiven = false;
 };
 
 struct ParsedOptions {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/app_options.h"
+#include "app/asset_folder.h"
 #include "app/desktop_runner.h"
 #include "app/game_scenes.h"
 #include "app/headless_runner.h"
@@ -61,6 +62,13 @@ int main(int argc, char** argv) {
         std::cout << AppUsage();
         return 0;
     }
+    const std::string assetsDir =
+        options.assetsDir.empty() ? DefaultAssetFolder(ARCADE_ASSETS_DIR) : options.assetsDir;
+    if (options.version) {
+        std::cout << "arcade-four " << engine::DesktopPlatform({}).VersionText() << "\n"
+                  << "assets: " << assetsDir << "\n";
+        return 0;
+    }
 
     std::optional<ReplayPlayer> replay;
     if (!options.replayFile.empty()) {
@@ -78,8 +86,7 @@ int main(int argc, char** argv) {
     if (options.seed) engine::Random::Seed(*options.seed);
     engine::Screen::width = options.width;
     engine::Screen::height = options.height;
-    engine::DesktopPlatform platform(
-        {options.dataDir, options.assetsDir.empty() ? ARCADE_ASSETS_DIR : options.assetsDir});
+    engine::DesktopPlatform platform({options.dataDir, assetsDir});
     engine::Engine engine(platform);
     RegisterGameScenes(engine);
 

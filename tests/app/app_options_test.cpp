@@ -25,6 +25,11 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(o.width, 1080);
     EXPECT_EQ(o.height, 1920);
     EXPECT_EQ(o.assetsDir, "/a");
+    EXPECT_TRUE(o.sizeGiven);
+    EXPECT_FALSE(ParseAppOptions({}).options.sizeGiven);
+    EXPECT_TRUE(ParseAppOptions({"--version"}).options.version);
+    EXPECT_EQ(ParseAppOptions({"--export-progress", "p.txt"}).options.exportProgressFile, "p.txt");
+    EXPECT_EQ(ParseAppOptions({"--import-progress", "p.txt"}).options.importProgressFile, "p.txt");
 }
 
 TEST(AppOptions, RefusesBadInputWithAMessage) {
@@ -32,7 +37,9 @@ TEST(AppOptions, RefusesBadInputWithAMessage) {
         {"--bogus"},          {"--game"},           {"--seconds", "abc"},
         {"--seconds", "-1"},  {"--frames", "1.5"},  {"--fixed-dt", "0"},
         {"--fixed-dt", "nan"}, {"--size", "100"},   {"--size", "0x0"},
-        {"--seed", "-3"},     {"--frames", "2", "--seconds", "1"}};
+        {"--seed", "-3"},     {"--frames", "2", "--seconds", "1"},
+        {"--export-progress"}, {"--import-progress", ""},
+        {"--export-progress", "a", "--import-progress", "b"}};
     for (const auto& args : bad) {
         EXPECT_NE(ParseAppOptions(args).error, "") << args.front();
     }

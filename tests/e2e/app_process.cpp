@@ -24,9 +24,14 @@ std::string ReadTextFile(const std::string& path) {
 
 
 AppRun RunApp(const std::vector<std::string>& args, int timeoutSeconds) {
+    return RunProgram(ARCADE_APP_PATH, args, "", timeoutSeconds);
+}
+
+AppRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& workingFolder, int timeoutSeconds) {
     const TempFolder folder;
     const std::string outputPath = folder.Path() + "output.txt";
-    std::vector<std::string> argvStrings = {ARCADE_APP_PATH};
+    std::vector<std::string> argvStrings = {program};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argvStrings) argv.push_back(s.data());
@@ -37,8 +42,11 @@ AppRun RunApp(const std::vector<std::string>& args, int timeoutSeconds) {
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!workingFolder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    }
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     AppRun run;
     if (spawned != 0) {
