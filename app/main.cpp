@@ -12,6 +12,7 @@
 #include "app/desktop_runner.h"
 #include "app/game_scenes.h"
 #include "app/headless_runner.h"
+#include "app/progress_transfer.h"
 #include "app/replay.h"
 #include "app/scene_dump.h"
 #include "engine/core/engine.h"
@@ -67,6 +68,17 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::cout << "arcade-four " << engine::DesktopPlatform({}).VersionText() << "\n"
                   << "assets: " << assetsDir << "\n";
+        return 0;
+    }
+    if (!options.exportProgressFile.empty() || !options.importProgressFile.empty()) {
+        const std::string dataFolder =
+            engine::DesktopPlatform({options.dataDir, assetsDir}).PersistentDataPath();
+        const ProgressTransfer::Result result =
+            options.exportProgressFile.empty()
+                ? ProgressTransfer::Import(options.importProgressFile, dataFolder)
+                : ProgressTransfer::Export(dataFolder, options.exportProgressFile);
+        if (!result.ok) return Fail(result.message, 1);
+        std::cout << result.message << "\n";
         return 0;
     }
 
