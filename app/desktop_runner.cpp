@@ -7,6 +7,7 @@
 
 #include "app/game_scenes.h"
 #include "app/headless_runner.h"
+#include "app/window_memory.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_audio_backend.h"
 #include "engine/core/engine.h"
@@ -118,6 +119,10 @@ int RunDesktop(engine::Engine& engine, engine::DesktopPlatform& platform, const 
     def.width = options.width;
     def.height = options.height;
     def.allowOffscreen = screenshot;
+    // A picture is made at the size asked for; a window opens where the player left it.
+    if (!screenshot && !options.sizeGiven) {
+        def.placement = WindowMemory::Load(platform.PersistentDataPath());
+    }
     std::string error;
     std::unique_ptr<engine::gl::Window> window = engine::gl::Window::Open(def, &error);
     if (!window) return Fail("cannot open a window: " + error);
@@ -130,6 +135,7 @@ int RunDesktop(engine::Engine& engine, engine::DesktopPlatform& platform, const 
     } else {
         engine::Audio::SetBackend(std::make_shared<engine::MixerAudioBackend>());
         RunInteractive(engine, platform, options, std::move(replay), *window, *renderer);
+        WindowMemory::Save(platform.PersistentDataPath(), window->Placement());
     }
     // GL objects live in the window's context, voices in the device: both go first.
     renderer.reset();

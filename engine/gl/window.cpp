@@ -32,6 +32,15 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
 }
 
+std::vector<DisplayArea> DisplayAreas() {
+    std::vector<DisplayArea> areas;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
+}
+
 }  // namespace
 
 bool Window::HasDisplay() {
@@ -63,11 +72,14 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    WindowPlacement place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height,
+                          false};
+    if (def.placement) place = PlaceOnDisplays(*def.placement, DisplayAreas());
     int samples = def.samples;
     for (;;) {
         SetContextAttributes(samples);
-        window->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+        window->window_ = SDL_CreateWindow(def.title.c_str(), place.x, place.y, place.width,
+                                           place.height, flags);
         if (window->window_) window->context_ = SDL_GL_CreateContext(window->window_);
         if (window->context_ || samples == 0) break;
         // A driver that cannot multisample refuses the whole context; try without.
@@ -80,6 +92,8 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
         return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
     }
     SDL_GL_MakeCurrent(window->window_, window->context_);
+    window->RememberWindowedPlace();
+    if (place.fullscreen) SDL_SetWindowFullscreen(window->window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     window->vsync_ = def.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!window->vsync_) SDL_GL_SetSwapInterval(0);
     window->UpdateMetrics();
@@ -130,6 +144,10 @@ std::vector<PointerEvent> Window::PollEvents() {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
                         UpdateMetrics();
+                        RememberWindowedPlace();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        RememberWindowedPlace();
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
@@ -310,6 +328,20 @@ bool Window::IsFullscreen() const {
 void Window::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     UpdateMetrics();
+}
+
+void Window::RememberWindowedPlace() {
+    // Full screen and maximised sizes are the display's, not the player's choice of size.
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+WindowPlacement Window::Placement() const {
+    WindowPlacement placement = windowed_;
+    placement.fullscreen = IsFullscreen();
+    return placement;
 }
 
 void Window::Present() {

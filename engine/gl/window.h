@@ -15,6 +15,7 @@
 #include "engine/core/key.h"
 #include "engine/core/pointer_event.h"
 #include "engine/gl/input.h"
+#include "engine/gl/window_placement.h"
 
 struct SDL_Window;
 
@@ -32,6 +33,9 @@ struct WindowDef {
     bool allowOffscreen = false;
     // Multisampling for smoother edges; dropped silently when the driver refuses it.
     int samples = 4;
+    // Where the window stood last time (it replaces width and height); brought back onto a
+    // display when it would not lie wholly on one. Unset: centred.
+    std::optional<WindowPlacement> placement;
 };
 
 inline WindowDef DefaultWindowDef() { return WindowDef{}; }
@@ -68,6 +72,9 @@ public:
     bool IsOffscreen() const { return offscreen_; }
     bool IsFullscreen() const;
     void ToggleFullscreen();
+    // Where the window stands now; its size and place out of full screen, to open it the same
+    // way next time.
+    WindowPlacement Placement() const;
 
     int DrawableWidth() const { return metrics_.drawableWidth; }
     int DrawableHeight() const { return metrics_.drawableHeight; }
@@ -80,6 +87,7 @@ private:
     void OnControllerAdded(int deviceIndex);
     void OnControllerRemoved(int instanceId);
     void ReleaseAllKeys();
+    void RememberWindowedPlace();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
@@ -93,6 +101,7 @@ private:
     std::vector<bool> keysHeld_ = std::vector<bool>(KEY_COUNT, false);
     std::map<int, void*> controllers_;  // SDL joystick instance id -> SDL_GameController
     std::map<int, Vec2> sticks_;        // by instance id
+    WindowPlacement windowed_;          // the last place out of full screen
     bool minimised_ = false;
     bool focused_ = true;
     bool mouseDown_ = false;
