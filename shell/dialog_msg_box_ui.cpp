@@ -120,6 +120,7 @@ DialogMsgBox* BuildDialogMsgBox(SceneObject& dialogs, SceneObject* controller) {
                                                CANCEL_BUTTON, buttonSprite);
     cancel->Object().SetActive(false);
     cancel->isCancelButton = true;
+    ok->keyFocusFirst = true;
 
     DialogMsgBox* dialog = root->AddComponent<DialogMsgBox>();
     dialog->controller = controller;

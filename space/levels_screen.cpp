@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_pointer_router.h"
 #include "engine/ui/ui_rect.h"
 #include "foundation/app_settings.h"
@@ -128,6 +129,10 @@ void LevelsScreen::SetLevelNumbers(engine::SceneObject* page, int pageNum) {
         badge->GetTransform().SetAsFirstSibling();
         if (won) RequireChild(*badge, "WonAlready")->SetActive(true);
 
+        // Keys on the map start from the level to play.
+        if (auto* selectable = button.GetComponent<engine::Selectable>()) {
+            selectable->keyFocusFirst = b == current;
+        }
         if (b == current) {
             ScaleBy(button, CURRENT_SCALE);
             RequireChild(*badge, "Current")->SetActive(true);

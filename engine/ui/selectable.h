@@ -32,6 +32,9 @@ public:
     // disabledColor when not interactable, pressedColor while pressed, else normalColor.
     Color CurrentTint() const;
 
+    // The key focus starts here when it shows, if it can (a dialog's OK, the current level).
+    bool keyFocusFirst = false;
+
     // Whether the key focus can rest on it and Enter press it (buttons and toggles).
     virtual bool TakesSubmit() const { return false; }
     // Enter or the controller's A while it has the key focus: what a click would do.

@@ -117,7 +117,7 @@ void UiFocusNavigator::OnFrame() {
     if (candidates.empty()) {
         HideHighlight();
     } else {
-        Focus(*candidates.front());
+        Focus(*FirstFocus(candidates));
     }
 }
 
@@ -146,22 +146,27 @@ std::vector<Selectable*> UiFocusNavigator::Candidates() const {
     return candidates;
 }
 
+Selectable* UiFocusNavigator::FirstFocus(const std::vector<Selectable*>& candidates) {
+    for (Selectable* candidate : candidates) {
+        if (candidate->keyFocusFirst) return candidate;
+    }
+    return *std::min_element(candidates.begin(), candidates.end(),
+                             [](Selectable* a, Selectable* b) {
+                                 const Vec2 pa = CentreOf(a->Object());
+                                 const Vec2 pb = CentreOf(b->Object());
+                                 if (std::fabs(pa.y - pb.y) > 1.0f) return pa.y > pb.y;
+                                 return pa.x < pb.x;
+                             });
+}
+
 bool UiFocusNavigator::Move(Vec2 direction) {
     std::vector<Selectable*> candidates = Candidates();
     if (candidates.empty()) return false;
     Selectable* focused = focused_.Get();
     const bool showing = FocusedObject() != nullptr;
     if (!focused || !showing || !CanTakeFocus(*focused)) {
-        // The first key only shows where the focus is: the top-most, then left-most control.
-        const auto first = std::min_element(candidates.begin(), candidates.end(),
-                                            [](Selectable* a, Selectable* b) {
-                                                const Vec2 pa = CentreOf(a->Object());
-                                                const Vec2 pb = CentreOf(b->Object());
-                                                if (std::fabs(pa.y - pb.y) > 1.0f)
-                                                    return pa.y > pb.y;
-                                                return pa.x < pb.x;
-                                            });
-        Focus(**first);
+        // The first key only shows where the focus is.
+        Focus(*FirstFocus(candidates));
         return true;
     }
     // Controls within 45 degrees of the way asked for come first; failing those, anything

@@ -12,8 +12,9 @@
 // the focus leaves them alone; once a dialog or a map covers it, the keys work the focus and
 // the game's PlayerControls read no moves.
 //
-// The highlight appears with the first key that works the focus (that key only shows it) and
-// is a frame of four bars, "KeyFocus", laid over the focused control as its last child.
+// The highlight appears with the first key that works the focus (that key only shows it, on
+// the control marked keyFocusFirst or else the top-left one) and is a frame of four bars,
+// "KeyFocus", laid over the focused control as its last child.
 #pragma once
 
 #include <vector>
@@ -53,6 +54,9 @@ private:
     enum class Action { NONE, MOVE, SUBMIT, BACK };
     static Action ActionOf(Key key, Vec2& direction);
 
+    // Where the focus shows first: a control marked keyFocusFirst, else the top-most, then
+    // left-most one.
+    static Selectable* FirstFocus(const std::vector<Selectable*>& candidates);
     bool Move(Vec2 direction);
     bool Submit();
     bool Back();

@@ -107,6 +107,12 @@ TEST_F(KeyFocus, ADialogKeepsTheFocusAndEscPressesItsCancel) {
     EXPECT_EQ(Focused(), "Top") << "back on the screen once the dialog is gone";
 }
 
+TEST_F(KeyFocus, TheFocusStartsOnAControlMarkedFirst) {
+    h.Find("Canvas/Bottom")->GetComponent<Button>()->keyFocusFirst = true;
+    Tap(Key::UP);
+    EXPECT_EQ(Focused(), "Bottom");
+}
+
 TEST_F(KeyFocus, ToggleFlipsOnEnter) {
     Toggle* toggle =
         UiBuilder::MakeToggle(root, "Switch", UiLayout::At({-200, 800}, {300, 100}), "Sound", true);
