@@ -39,17 +39,6 @@ std::vector<KeyEvent> InputState::SetStick(Vec2 position) {
     return events;
 }
 
-std::vector<KeyEvent> InputState::ReleaseAll() {
-    std::vector<KeyEvent> events;
-    for (int i = 0; i < KEY_COUNT; ++i) {
-        if (held_[static_cast<std::size_t>(i)]) {
-            events.push_back({KeyEvent::Kind::UP, static_cast<Key>(i)});
-        }
-    }
-    stick_ = Vec2(0.0f);
-    return events;
-}
-
 Vec2 InputState::Stick() const {
     if (glm::length(stick_) < STICK_DEAD_ZONE) return Vec2(0.0f);
     return stick_;

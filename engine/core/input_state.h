@@ -25,8 +25,6 @@ public:
     // The stick's position, -1..1 each way, y up. Returns the Stick key events its move
     // makes, to be applied and handed on like any other key.
     std::vector<KeyEvent> SetStick(Vec2 position);
-    // Lets go of every key (the window lost the focus, a scene was left).
-    std::vector<KeyEvent> ReleaseAll();
 
     bool IsHeld(Key key) const { return held_[Index(key)]; }
     bool AnyHeld() const { return held_.any(); }

@@ -96,16 +96,26 @@ TEST(KeysE2e, TheArrowTurnsTheWallGunAndSpaceFiresIt) {
     const std::string& dir = folder.Path();
     const std::string counter = "Canvas/LevelWallBombingUI/BallsCounter/BallsCounterText";
     const std::string mark = "LevelWallBombing/StandArea/TargetMark";
-    const std::vector<std::string> args = {"--game",     "SmashIt", "--seconds", "3",
-                                           "--fixed-dt", "0.02",    "--seed",    "3"};
-    const std::string idle = DumpAfter(dir, args, "");
+    auto args = [](const char* frameSeconds) {
+        return std::vector<std::string>{"--game",     "SmashIt",    "--seconds", "3",
+                                        "--fixed-dt", frameSeconds, "--seed",    "3"};
+    };
+    const std::string idle = DumpAfter(dir, args("0.02"), "");
     EXPECT_EQ(FieldOf(idle, counter, "text"), "\"20\"");
 
-    const std::string played =
-        DumpAfter(dir, args, "0.5 keydown Space\n0.6 keydown Right\n1.6 keyup Right\n");
     // Automatic fire while Space is held: a ball 0.8 s after it went down and every 0.8 s.
-    EXPECT_EQ(FieldOf(played, counter, "text"), "\"17\"");
-    EXPECT_GT(XOf(played, mark), 1.0f) << "the mark went right along the wall";
+    // The mark moves as far along the wall at any frame rate.
+    float markX[3] = {};
+    const char* rates[] = {"0.0333333", "0.0166667", "0.0069444"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string played = DumpAfter(
+            dir, args(rates[i]), "0.5 keydown Space\n0.6 keydown Right\n1.6 keyup Right\n");
+        EXPECT_EQ(FieldOf(played, counter, "text"), "\"17\"") << rates[i];
+        markX[i] = XOf(played, mark);
+    }
+    EXPECT_GT(markX[0], 1.0f) << "the mark went right along the wall";
+    EXPECT_NEAR(markX[1], markX[0], 0.1f);
+    EXPECT_NEAR(markX[2], markX[0], 0.1f);
 }
 
 }  // namespace
