@@ -80,4 +80,44 @@ TEST(WindowKeys, ControllerButtonsAndStickBecomeEngineInput) {
     EXPECT_EQ(window->StickPosition(), Vec2(0.0f));
 }
 
+TEST(WindowKeys, AControllerPluggedInWhileRunningDrivesKeysAndLetsGoWhenPulled) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // An offscreen window never has the focus, without which SDL holds controller events back.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    WindowDef def = DefaultWindowDef();
+    def.allowOffscreen = true;
+    def.vsync = false;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(def, &error);
+    if (!window) GTEST_SKIP() << "no window: " << error;
+    window->PollEvents();
+
+    // SDL's virtual controller stands in for one plugged in while the app runs.
+    const int device = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    window->PollEvents();  // the window opens it as it arrives
+
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    window->PollEvents();
+    std::vector<KeyEvent> events = window->TakeKeyEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, Key::GAMEPAD_A);
+    EXPECT_EQ(events[0].kind, KeyEvent::Kind::DOWN);
+    EXPECT_NEAR(window->StickPosition().x, -1.0f, 1e-3f);
+
+    // Pulled out with A still held: A comes up and the stick centres.
+    SDL_JoystickClose(joystick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    window->PollEvents();
+    events = window->TakeKeyEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, Key::GAMEPAD_A);
+    EXPECT_EQ(events[0].kind, KeyEvent::Kind::UP);
+    EXPECT_EQ(window->StickPosition(), Vec2(0.0f));
+}
+
 }  // namespace
