@@ -70,46 +70,44 @@ bool PostgresCluster::Start() {
     }
     const std::string data = dir_.File("data");
     std::vector<std::string> initdb = prefix;
-    for (const char* arg : {"/initdb", "-D", "", "-U", "arcade", "--auth=trust", "-E", "UTF8",
-                            "--no-locale", "--no-sync"}) {
-        initdb.push_back(arg);
-    }
-    initdb[prefix.size()] = binDir_ + "/initdb";
-    initdb[prefix.size() + 2] = data;
+    initdb.insert(initdb.end(), {binDir_ + "/initdb", "-D", data, "-U", "arcade", "--auth=trust",
+                                 "-E", "UTF8", "--no-locale", "--no-sync"});
     const ChildProcess::Result made = ChildProcess::Run(initdb, std::chrono::seconds(60));
     if (made.exitCode != 0) {
         problem_ = "initdb failed: " + made.output.substr(0, 400);
         return false;
     }
     port_ = FreePort();
-    std::vector<std::string> start = prefix;
-    for (const std::string& arg :
-         {binDir_ + "/pg_ctl", std::string("-D"), data, std::string("-l"), dir_.File("log"),
-          std::string("-w"), std::string("-t"), std::string("30"), std::string("-o"),
-          "-p " + std::to_string(port_) + " -k " + dir_.Path().string() +
-              " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=50",
-          std::string("start")}) {
-        start.push_back(arg);
-    }
-    const ChildProcess::Result started = ChildProcess::Run(start, std::chrono::seconds(60));
+    runAs_ = prefix.empty() ? "" : "nobody";
+    serverOptions_ = "-p " + std::to_string(port_) + " -k " + dir_.Path().string() +
+                     " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=50";
+    const ChildProcess::Result started =
+        PgCtl({"-l", dir_.File("log"), "-w", "-t", "30", "-o", serverOptions_, "start"});
     if (started.exitCode != 0) {
         problem_ = "the PostgreSQL server did not start: " + started.output.substr(0, 400);
         return false;
     }
-    runAs_ = prefix.empty() ? "" : "nobody";
     return true;
 }
 
+ChildProcess::Result PostgresCluster::PgCtl(const std::vector<std::string>& args) {
+    std::vector<std::string> command;
+    if (!runAs_.empty()) command = {"runuser", "-u", runAs_, "--"};
+    command.push_back(binDir_ + "/pg_ctl");
+    command.push_back("-D");
+    command.push_back(dir_.File("data"));
+    command.insert(command.end(), args.begin(), args.end());
+    return ChildProcess::Run(command, std::chrono::seconds(60));
+}
+
 PostgresCluster::~PostgresCluster() {
-    if (!running_) return;
-    std::vector<std::string> stop;
-    if (!runAs_.empty()) stop = {"runuser", "-u", runAs_, "--"};
-    for (const std::string& arg :
-         {binDir_ + "/pg_ctl", std::string("-D"), dir_.File("data"), std::string("-m"),
-          std::string("immediate"), std::string("-w"), std::string("stop")}) {
-        stop.push_back(arg);
-    }
-    ChildProcess::Run(stop, std::chrono::seconds(30));
+    if (running_) PgCtl({"-m", "immediate", "-w", "stop"});
+}
+
+bool PostgresCluster::Restart() {
+    return PgCtl({"-l", dir_.File("log"), "-m", "immediate", "-w", "-t", "30", "-o", serverOptions_,
+                  "restart"})
+               .exitCode == 0;
 }
 
 std::string PostgresCluster::UrlOf(const std::string& database) const {

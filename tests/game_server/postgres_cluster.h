@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "tests/game_server/child_process.h"
 #include "tests/game_server/temp_dir.h"
 
 class PostgresCluster {
@@ -26,14 +27,18 @@ public:
     const std::string& Problem() const { return problem_; }
     // A URL of a new, empty database.
     std::string NewDatabase();
+    // Stops the server at once (dropping every connection) and starts it again.
+    bool Restart();
 
 private:
     bool Start();
+    ChildProcess::Result PgCtl(const std::vector<std::string>& args);
     std::string UrlOf(const std::string& database) const;
 
     TempDir dir_;
     std::string binDir_;
     std::string runAs_;
+    std::string serverOptions_;
     int port_ = 0;
     int databases_ = 0;
     bool running_ = false;

@@ -6,6 +6,7 @@
 
 #include "server/framing.h"
 #include "tests/game_server/frame_client.h"
+#include "tests/game_server/postgres_cluster.h"
 #include "tests/game_server/server_fixture.h"
 #include "tools/game-server/command_text.h"
 #include "tools/game-server/report_store.h"
@@ -188,6 +189,30 @@ TEST_F(ProtocolTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
         if (!answer) std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(answer, "OK");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostgresReconnect, ReportsAreStoredAgainOnceTheDatabaseIsBack) {
+    PostgresCluster& cluster = PostgresCluster::Shared();
+    if (!cluster.Running()) GTEST_SKIP() << "No PostgreSQL here: " << cluster.Problem();
+    const GameServerDef def = LoopbackDef(cluster.NewDatabase());
+    std::unique_ptr<GameServer> server = StartServer(def);
+    const std::vector<std::string> report = {"GamePlaySendMessageG4", ShooterHeader("Guest@PGRES"),
+                                             "LevelStart", "Music True Sounds True"};
+    ASSERT_EQ(FrameClient::Conversation(server->TcpPort(), report), "OK");
+    ASSERT_TRUE(cluster.Restart());
+    // The report that finds the connection broken is not acknowledged; the next ones are.
+    int answered = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (FrameClient::Conversation(server->TcpPort(), report) == "OK") ++answered;
+    }
+    EXPECT_GE(answered, 4);
+    server->Stop();
+    ReportStore store(OpenDatabase(def.database));
+    EXPECT_EQ(store.ReportCount(), 1 + answered);
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ int Serve(GameServerDef def, std::ostream& err) {
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A client gone in mid-write is an error on that connection, never the end of the server.
+    signal(SIGPIPE, SIG_IGN);
     GameServer server(def);
     try {
         server.Start();

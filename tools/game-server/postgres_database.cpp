@@ -47,18 +47,36 @@ std::string PostgresDatabase::Redacted(const std::string& url) {
     return std::regex_replace(url, password, "$1:***@");
 }
 
+void PostgresDatabase::ReconnectIfLost() {
+    if (PQstatus(conn_) == CONNECTION_OK) return;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        throw SqlError(std::string("The database connection is lost: ") + PQerrorMessage(conn_));
+    }
+    Execute("SET client_min_messages TO WARNING");
+    for (const auto& [name, sql] : prepared_) PrepareOnServer(name, sql);
+}
+
 void PostgresDatabase::Execute(const std::string& sql) {
+    ReconnectIfLost();
     Result result(PQexec(conn_, sql.c_str()));
     Check(conn_, result, sql.substr(0, 40));
 }
 
 void PostgresDatabase::Prepare(const std::string& name, const std::string& sql) {
+    ReconnectIfLost();
+    PrepareOnServer(name, sql);
+    prepared_[name] = sql;
+}
+
+void PostgresDatabase::PrepareOnServer(const std::string& name, const std::string& sql) {
     Result result(PQprepare(conn_, name.c_str(), Numbered(sql).c_str(), 0, nullptr));
     Check(conn_, result, "Cannot prepare " + name);
 }
 
 std::vector<SqlRow> PostgresDatabase::Run(const std::string& name,
                                           const std::vector<SqlValue>& params) {
+    ReconnectIfLost();
     std::vector<std::optional<std::string>> texts;
     texts.reserve(params.size());
     for (const SqlValue& param : params) {

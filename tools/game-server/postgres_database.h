@@ -1,8 +1,10 @@
 // SqlDatabase on a PostgreSQL server through libpq, given a postgresql:// connection URL.
-// Statements are prepared on the server once per connection; parameters travel as text.
+// Statements are prepared on the server once per connection; parameters travel as text. A
+// connection the server dropped (a restart of the database) is opened again, and its
+// statements prepared again, before the next statement; the one that found it broken fails.
 #pragma once
 
-#include <set>
+#include <map>
 #include <string>
 
 #include "tools/game-server/sql_database.h"
@@ -30,5 +32,9 @@ public:
     static std::string Redacted(const std::string& url);
 
 private:
+    void ReconnectIfLost();
+    void PrepareOnServer(const std::string& name, const std::string& sql);
+
     pg_conn* conn_ = nullptr;
+    std::map<std::string, std::string> prepared_;
 };
