@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/game-server/answer_line.h"
+#include "tools/game-server/http_front.h"
 #include "tools/game-server/report.h"
 
 namespace {
@@ -111,6 +112,19 @@ TEST(ReportHeader, TokensOfEachGameAreRead) {
     EXPECT_TRUE(odd.parsed);
     EXPECT_FALSE(odd.runCounter.has_value());
     EXPECT_FALSE(odd.diamonds.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HttpFront, OnlyLoopbackPeersCountAsThisMachine) {
+    for (const char* local : {"127.0.0.1", "127.4.5.6", "::1", "::ffff:127.0.0.1"}) {
+        EXPECT_TRUE(HttpFront::IsLoopback(local)) << local;
+    }
+    for (const char* remote : {"10.0.0.7", "192.168.1.127", "::ffff:10.0.0.1", "2001:db8::1", ""}) {
+        EXPECT_FALSE(HttpFront::IsLoopback(remote)) << remote;
+    }
 }
 
 }  // namespace

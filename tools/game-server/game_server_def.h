@@ -14,6 +14,9 @@ struct GameServerDef {
     // A SQLite file, or a postgresql:// URL.
     std::string database = "game-server.db";
     std::string greeting = "Arcade Four game server";
+    // The dashboard shows player names and reports, so by default only this machine may read
+    // it (an operator elsewhere uses an SSH tunnel); the address document is always public.
+    bool dashboardForAnyone = false;
 
     // A frame announcing more is refused and its connection closed.
     std::size_t maxFrameLength = 1024 * 1024;

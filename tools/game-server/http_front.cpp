@@ -14,7 +14,14 @@ HttpFront::HttpFront(const GameServerDef& def, int tcpPort, std::unique_ptr<Repo
     server_->Get("/address", [document](const httplib::Request&, httplib::Response& response) {
         response.set_content(document, "text/plain");
     });
-    server_->Get("/", [this](const httplib::Request&, httplib::Response& response) {
+    const bool forAnyone = def.dashboardForAnyone;
+    server_->Get("/", [this, forAnyone](const httplib::Request& request,
+                                        httplib::Response& response) {
+        if (!forAnyone && !IsLoopback(request.remote_addr)) {
+            response.status = 403;
+            response.set_content("The dashboard is open to this machine only.\n", "text/plain");
+            return;
+        }
         try {
             std::lock_guard lock(storeMutex_);
             const DashboardData data = DashboardData::Gather(*store_, ReportStore::NowMs());
@@ -37,6 +44,11 @@ HttpFront::HttpFront(const GameServerDef& def, int tcpPort, std::unique_ptr<Repo
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop before the listening loop runs would be missed, and the loop would never end.
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool HttpFront::IsLoopback(const std::string& address) {
+    return address.rfind("127.", 0) == 0 || address == "::1" ||
+           address.rfind("::ffff:127.", 0) == 0;
 }
 
 HttpFront::~HttpFront() { Stop(); }

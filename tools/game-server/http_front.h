@@ -1,6 +1,7 @@
 // The HTTP side: "/address" gives the address document the app downloads ("<host>:<port>",
-// the host players connect to), "/" the read-only dashboard. Runs on cpp-httplib's own threads
-// and reads through its own database connection.
+// the host players connect to), "/" the read-only dashboard, to loopback clients only unless
+// the operator opened it. Runs on cpp-httplib's own threads and reads through its own database
+// connection.
 #pragma once
 
 #include <memory>
@@ -27,6 +28,7 @@ public:
     void Stop();
 
     static std::string AddressDocument(const std::string& host, int tcpPort);
+    static bool IsLoopback(const std::string& address);
 
 private:
     std::unique_ptr<httplib::Server> server_;

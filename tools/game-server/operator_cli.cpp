@@ -47,8 +47,12 @@ void CheckTarget(const Target& target) {
     if (target.all && target.game.empty()) {
         throw std::invalid_argument("--all needs --game: commands go to all players of a game");
     }
-    // The user name travels as blank-separated header tokens, so it is compared as sent.
-    if (!target.user.empty()) CommandText::CheckCarriable("the user name", target.user);
+    // Names arrive as ASCII text on one line; any other name could never match a report.
+    for (const unsigned char c : target.user) {
+        if (c < 0x20 || c >= 0x7F) {
+            throw std::invalid_argument("the user name holds a character no report can carry");
+        }
+    }
 }
 
 std::string Describe(const PlayerCommand& command) {
@@ -158,6 +162,8 @@ int RunOperatorCli(int argc, char** argv, std::ostream& out, std::ostream& err) 
         ->capture_default_str();
     serve->add_option("--max-frame-bytes", def.maxFrameLength, "longest frame accepted")
         ->capture_default_str();
+    serve->add_flag("--dashboard-for-anyone", def.dashboardForAnyone,
+                    "serve the dashboard to every address, not only to this machine");
     bool quiet = false;
     serve->add_flag("--quiet", quiet, "log errors only");
 
