@@ -9,6 +9,7 @@
 #include <random>
 #include <regex>
 #include <sstream>
+#include <system_error>
 
 #include "tests/game_server/child_process.h"
 #include "tests/game_server/server_fixture.h"
@@ -48,7 +49,13 @@ protected:
         def.bindAddress = SpareLoopbackHost();
         def.publicHost = def.bindAddress;
         def.tcpPort = 51517;
-        server = StartServer(def);
+        try {
+            server = StartServer(def);
+        } catch (const std::system_error& e) {
+            // Only a game server already listening on every address of this machine takes it.
+            GTEST_SKIP() << "Port 51517 is taken on " << def.bindAddress << " (" << e.what()
+                         << "); is a game server running here?";
+        }
         std::filesystem::create_directories(playerDir());
         // Plain text is always accepted; the app stores it back in its own form.
         std::ofstream settings(playerDir() + "/app_settings.txt");
