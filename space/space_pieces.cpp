@@ -150,9 +150,11 @@ void SpacePlayer::OnContactBegin(const engine::Contact& contact) {
 
 void SpacePlayer::GotHit(SceneObject* other) {
     if (stopShooting) return;
+    SpaceShooterMain& m = SpaceMainOf(main);
+    // The boss's last bombs still fall while it explodes: the level is won all the same.
+    if (m.bossBeaten) return;
     stopShooting = true;
     Utils::Log("Space ship hit by " + (other ? other->Name() : std::string("nothing")));
-    SpaceShooterMain& m = SpaceMainOf(main);
     const Vec3 at =
         playerImage ? playerImage->GetTransform().Position() : GetTransform().Position();
     m.CreateExplosion("ExplosionBig", at);
@@ -336,6 +338,7 @@ void MegaFlyer::HittingYou(Vec3 contactPoint) {
         ShrinkBar(progressLife.Get(), progressLifeRenderer, originalProgressHeight,
                   originalProgressLength, totalLife);
     } else if (lifeCurrent == 0.0f) {
+        m.bossBeaten = true;
         if (progressLifeRenderer) progressLifeRenderer->SetEnabled(false);
         StartSequence(Terminate());
     }

@@ -149,6 +149,8 @@ public:
     engine::ObjectRef player;
     // Set once the level is won, failed or left; never cleared within a scene load.
     bool levelFinish = false;
+    // The boss has taken its last hit: from then on the ship cannot be lost.
+    bool bossBeaten = false;
     // The delay LevelWon was called with; negative until then.
     float levelWonDelay = -1.0f;
     // Stars flown in so far (0 to 3).

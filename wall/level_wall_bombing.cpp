@@ -279,7 +279,11 @@ void LevelWallBombing::ToggleAutoShoot_OnValueChanged() { ShootingReadFromToggle
 void LevelWallBombing::AimArea_OnPointerDown(Vec2 screenPosition) {
     AimShooter(screenPosition);
     continueShooting = true;
-    if (isShootModeAutomatic) StartSequence(Shoot());
+    // A second finger must not start a second series: that would double the fire rate.
+    if (isShootModeAutomatic && !seriesRunning_) {
+        seriesRunning_ = true;
+        StartSequence(Shoot());
+    }
 }
 
 void LevelWallBombing::AimArea_OnDrag(Vec2 screenPosition) { AimShooter(screenPosition); }
@@ -316,7 +320,10 @@ engine::Sequence LevelWallBombing::Shoot() {
     co_await engine::Wait{isShootModeAutomatic ? AUTOMATIC_SHOT_WAIT : SINGLE_SHOT_WAIT};
     SceneObject* ballTemplate = ballTemplate_.Get();
     SceneObject* muzzle = gunBody.Get();
-    if (!ballTemplate || !muzzle) co_return;
+    if (!ballTemplate || !muzzle) {
+        seriesRunning_ = false;
+        co_return;
+    }
     engine::Transform* folder = ballTemplate->Parent();
     SceneObject* ball = engine::Instantiate(*ballTemplate, folder ? &folder->Object() : nullptr);
     ball->GetTransform().SetPosition(muzzle->GetTransform().Position());
@@ -326,5 +333,9 @@ engine::Sequence LevelWallBombing::Shoot() {
     ballsCounter -= 1;
     if (ballsCounter <= 0) LevelFailed();
     if (engine::Label* text = ballsCounterText.Get()) text->text = std::to_string(ballsCounter);
-    if (continueShooting) StartSequence(Shoot());
+    if (continueShooting) {
+        StartSequence(Shoot());
+    } else {
+        seriesRunning_ = false;
+    }
 }

@@ -149,4 +149,6 @@ private:
     engine::ObjectRef aimTouchArea_;
     engine::Ref<engine::Toggle> toggleAutoShoot_;
     engine::Ref<engine::Label> toggleText_;
+    // An automatic series is under way: a shot is waiting and will start the next one.
+    bool seriesRunning_ = false;
 };

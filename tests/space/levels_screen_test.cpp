@@ -292,11 +292,11 @@ TEST_F(LevelMap, TheLastPageHasNothingAboveIt) {
     ExpectConsistentStrip();
 }
 
-TEST_F(LevelMap, AStoredLevelPastTheEndStillBuildsTheLastPages) {
+TEST_F(LevelMap, AStoredLevelPastTheEndIsTheLastLevel) {
     Open(20000, 0);
     EXPECT_EQ(PageNumbers(), (std::vector<int>{999, 1000}));
     EXPECT_EQ(Screen()->AddPage(true), nullptr);
-    EXPECT_FALSE(Page(1000)->GetTransform().Find("Austronout")->Object().ActiveSelf());
+    EXPECT_TRUE(Page(1000)->GetTransform().Find("Austronout")->Object().ActiveSelf());
 }
 
 // A finger drags the strip a page and more in each direction: pages arrive one at a time,

@@ -348,6 +348,28 @@ TEST_F(SpacePlayTest, TheBossScoresEveryHitAndWinsAfterItsLastOne) {
     EXPECT_EQ(main.levelWonDelay, 0.1f);
 }
 
+TEST_F(SpacePlayTest, BombsFallingOnTheShipWhileTheBeatenBossExplodesDoNotFailTheLevel) {
+    SpaceShooterMain& main = Start(5);
+    harness->StepFrames(2);
+    SceneObject* bossObject = AllFlyers().front().sceneObject.Get();
+    ASSERT_NE(bossObject, nullptr);
+    MegaFlyer* boss = bossObject->GetComponent<MegaFlyer>();
+    for (int i = 0; i < static_cast<int>(main.megaFlyerLife); ++i) {
+        boss->HittingYou(bossObject->GetTransform().Position());
+    }
+    // A bomb of its last volley lands on the ship through the physics during the explosion.
+    const Vec3 at = Ship().GetTransform().Position();
+    main.CreateBomb(at + Vec3(0.0f, 0.5f, 0.0f), at - Vec3(0.0f, 10.0f, 0.0f), 100, 3.0f);
+    harness->StepSeconds(0.5f);
+    EXPECT_TRUE(Live("FlyerBombAll").empty());
+    EXPECT_FALSE(harness->LogContains("Space level 5 failed"));
+    EXPECT_FALSE(Ship().stopShooting);
+    harness->StepSeconds(1.2f);
+    EXPECT_TRUE(main.levelFinish);
+    EXPECT_EQ(main.levelWonDelay, 0.1f);
+    EXPECT_TRUE(GuardErrors().empty());
+}
+
 TEST_F(SpacePlayTest, LeavingForTheLevelMapFreezesTheBoard) {
     SpaceShooterMain& main = Start(3);
     harness->StepSeconds(3.0f);

@@ -151,6 +151,23 @@ TEST_F(WallTest, LiftingTheFingerInAutomaticModeStopsAfterTheShotAlreadyWaiting)
     EXPECT_EQ(level->ballsCounter, 18);
 }
 
+TEST_F(WallTest, ASecondFingerInAutomaticModeKeepsOneSeriesAtTheSameRate) {
+    const engine::Vec2 aim = PadPoint(0.0f, -0.8f);
+    harness->PointerDown(aim.x, aim.y, 0);
+    harness->StepSeconds(0.3f);
+    harness->PointerDown(aim.x + 5.0f, aim.y, 1);
+    // Both fingers held for four seconds: five shots, 0.8 s apart, as with one finger.
+    harness->StepSeconds(3.75f);
+    EXPECT_EQ(level->ballsCounter, 15);
+    // Lifting and pressing again while a shot waits goes on with that same series.
+    harness->PointerUp(aim.x, aim.y, 0);
+    harness->PointerUp(aim.x + 5.0f, aim.y, 1);
+    harness->StepFrames(1);
+    harness->PointerDown(aim.x, aim.y, 0);
+    harness->StepSeconds(4.0f);
+    EXPECT_EQ(level->ballsCounter, 10);
+}
+
 TEST_F(WallTest, SingleShotModeFiresOneBallFourTenthsOfASecondAfterTheFingerLifts) {
     level->isShootModeAutomatic = false;
     const engine::Vec2 aim = PadPoint(0.0f, -0.8f);
