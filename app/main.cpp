@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
     }
 
     if (options.seed) engine::Random::Seed(*options.seed);
-    engine::Screen::width = options.width;
-    engine::Screen::height = options.height;
+    engine::Screen::FitInto(options.width, options.height);
     engine::DesktopPlatform platform(
         {options.dataDir, options.assetsDir.empty() ? ARCADE_ASSETS_DIR : options.assetsDir});
     engine::Engine engine(platform);

@@ -6,6 +6,7 @@
 
 #include <algorithm>  // for std::min
 #include <any>
+#include <cmath>  // for std::fabs
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -396,9 +397,13 @@ void SpaceShooterMain::CheckScreenResolutionChange() {
     const engine::Vec2 present{static_cast<float>(engine::Screen::width),
                                static_cast<float>(engine::Screen::height)};
     if (screenSize == engine::Vec2(0.0f, 0.0f)) screenSize = present;
-    if (present != screenSize) {
-        Utils::Log("Space: the screen changed size, the level restarts");
-        screenSize = present;
+    // The board is laid out in world units, which follow the screen's shape only: a window
+    // that merely scales the portrait screen leaves the level as it is.
+    const bool reshaped =
+        std::fabs(present.x / present.y - screenSize.x / screenSize.y) > SCREEN_SHAPE_TOLERANCE;
+    screenSize = present;
+    if (reshaped) {
+        Utils::Log("Space: the screen changed shape, the level restarts");
         Reload();
     }
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <optional>
 #include <thread>  // for sleep_until
 
 #include "engine/core/debug_log.h"
@@ -98,8 +99,7 @@ void Window::UpdateMetrics() {
         metrics_.drawableWidth = metrics_.windowWidth;
         metrics_.drawableHeight = metrics_.windowHeight;
     }
-    Screen::width = metrics_.drawableWidth;
-    Screen::height = metrics_.drawableHeight;
+    Screen::FitInto(metrics_.drawableWidth, metrics_.drawableHeight);
     const int display = SDL_GetWindowDisplayIndex(window_);
     float ddpi = 0.0f;
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
@@ -110,6 +110,11 @@ void Window::UpdateMetrics() {
 
 std::vector<PointerEvent> Window::PollEvents() {
     std::vector<PointerEvent> events;
+    auto push = [this, &events](PointerEvent event) {
+        if (std::optional<PointerEvent> mapped = pointerFilter_.Map(event)) {
+            events.push_back(*mapped);
+        }
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -155,17 +160,17 @@ std::vector<PointerEvent> Window::PollEvents() {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     break;
                 mouseDown_ = true;
-                events.push_back({PointerEvent::Kind::DOWN,
-                                  MouseToScreen(static_cast<float>(e.button.x),
-                                                static_cast<float>(e.button.y), metrics_),
-                                  0});
+                push({PointerEvent::Kind::DOWN,
+                      MouseToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                                    metrics_),
+                      0});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                events.push_back({PointerEvent::Kind::DRAG,
-                                  MouseToScreen(static_cast<float>(e.motion.x),
-                                                static_cast<float>(e.motion.y), metrics_),
-                                  0});
+                push({PointerEvent::Kind::DRAG,
+                      MouseToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
+                                    metrics_),
+                      0});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
@@ -173,10 +178,10 @@ std::vector<PointerEvent> Window::PollEvents() {
                     break;
                 }
                 mouseDown_ = false;
-                events.push_back({PointerEvent::Kind::UP,
-                                  MouseToScreen(static_cast<float>(e.button.x),
-                                                static_cast<float>(e.button.y), metrics_),
-                                  0});
+                push({PointerEvent::Kind::UP,
+                      MouseToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                                    metrics_),
+                      0});
                 break;
             case SDL_FINGERDOWN: {
                 int id = 1;
@@ -187,22 +192,22 @@ std::vector<PointerEvent> Window::PollEvents() {
                     ++id;
                 }
                 fingers_[static_cast<long long>(e.tfinger.fingerId)] = id;
-                events.push_back({PointerEvent::Kind::DOWN,
-                                  TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_), id});
+                push({PointerEvent::Kind::DOWN, TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_),
+                      id});
                 break;
             }
             case SDL_FINGERMOTION: {
                 auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
                 if (it == fingers_.end()) break;
-                events.push_back({PointerEvent::Kind::DRAG,
-                                  TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_), it->second});
+                push({PointerEvent::Kind::DRAG, TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_),
+                      it->second});
                 break;
             }
             case SDL_FINGERUP: {
                 auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
                 if (it == fingers_.end()) break;
-                events.push_back({PointerEvent::Kind::UP,
-                                  TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_), it->second});
+                push({PointerEvent::Kind::UP, TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_),
+                      it->second});
                 fingers_.erase(it);
                 break;
             }

@@ -1,5 +1,5 @@
 // The desktop window (SDL2) with its OpenGL 3.3 core context. It turns mouse and touch input
-// into engine pointer events, keeps engine::Screen at the drawable size, toggles fullscreen
+// into engine pointer events, fits engine::Screen into the drawable, toggles fullscreen
 // on F11 and reports Esc, focus, minimising and close to the app loop. With no display it can
 // open on SDL's offscreen driver, which still gives a real GL context (screenshots, CI).
 #pragma once
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/pointer_event.h"
+#include "engine/core/screen_pointer_filter.h"
 #include "engine/gl/input.h"
 
 struct SDL_Window;
@@ -46,8 +47,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Takes the pending window events; returns the pointer events among them, in order, in
-    // engine screen pixels. Also updates engine::Screen on resize.
+    // Takes the pending window events; returns the pointer events among them, in order, on
+    // the logical screen (see engine/core/screen.h). Also fits engine::Screen on resize.
     std::vector<PointerEvent> PollEvents();
     // Shows the frame (swap), then waits out the rest of the frame when vsync is not pacing.
     void Present();
@@ -83,6 +84,7 @@ private:
     bool focused_ = true;
     bool mouseDown_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> pointer id
+    ScreenPointerFilter pointerFilter_;
     std::chrono::steady_clock::time_point lastPresent_{};
     int fastFrames_ = 0;
 };

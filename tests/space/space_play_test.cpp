@@ -393,12 +393,17 @@ TEST_F(SpacePlayTest, LeavingForTheLevelMapFreezesTheBoard) {
     EXPECT_TRUE(GuardErrors().empty());
 }
 
-TEST_F(SpacePlayTest, AResizedScreenRestartsTheLevelWithinASecond) {
+TEST_F(SpacePlayTest, OnlyAReshapedScreenRestartsTheLevelNotAResizedWindow) {
     Start(3);
     harness->StepSeconds(1.5f);
     MarkScene();
-    engine::Screen::width = 960;
-    engine::Screen::height = 540;
+    // Landscape and full-screen windows only scale the portrait screen.
+    for (const auto& [w, h] : {std::pair{900, 600}, std::pair{1920, 1080}, std::pair{541, 977}}) {
+        engine::Screen::FitInto(w, h);
+        harness->StepSeconds(1.1f);
+    }
+    EXPECT_FALSE(Reloaded());
+    engine::Screen::SetExactly(960, 540);
     harness->StepSeconds(1.1f);
     EXPECT_TRUE(Reloaded());
     EXPECT_EQ(Utils::CurrentLevel(), 3);
