@@ -4,6 +4,7 @@
 #include "engine/gl/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>  // for the X11 window behind an SDL window
 
 #include <cstdlib>
 #include <optional>
@@ -30,6 +31,30 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+}
+
+// SDL takes the size it asked the window system for as the window's size. Without a window
+// manager a full-screen request is never carried out, and SDL then reports the display's size
+// for a window that kept its own (and keeps reporting it after leaving full screen). On X11
+// the server is asked for the window's true size instead.
+bool TrueWindowSize(SDL_Window* window, int& width, int& height) {
+#if defined(ARCADE_HAS_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+        return false;
+    }
+    width = attributes.width;
+    height = attributes.height;
+    return width > 0 && height > 0;
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+    return false;
+#endif
 }
 
 }  // namespace
@@ -95,6 +120,13 @@ Window::~Window() {
 void Window::UpdateMetrics() {
     SDL_GetWindowSize(window_, &metrics_.windowWidth, &metrics_.windowHeight);
     SDL_GL_GetDrawableSize(window_, &metrics_.drawableWidth, &metrics_.drawableHeight);
+    int trueWidth = 0;
+    int trueHeight = 0;
+    // X11 has no scaled points: window and drawable are the same pixels.
+    if (TrueWindowSize(window_, trueWidth, trueHeight)) {
+        metrics_.windowWidth = metrics_.drawableWidth = trueWidth;
+        metrics_.windowHeight = metrics_.drawableHeight = trueHeight;
+    }
     if (metrics_.drawableWidth <= 0 || metrics_.drawableHeight <= 0) {
         metrics_.drawableWidth = metrics_.windowWidth;
         metrics_.drawableHeight = metrics_.windowHeight;
