@@ -22,6 +22,7 @@
 #include "foundation/app_settings.h"
 #include "foundation/background_music.h"
 #include "foundation/utils.h"
+#include "shell/banner.h"
 #include "space/levels_screen.h"
 #include "space/space_pieces.h"
 
@@ -122,6 +123,7 @@ void SpaceShooterMain::Start2() {
             screen->reload = [this] { Reload(); };
         }
     }
+    AnnounceRetry();
     reporter.SendLevelStart();
     SetPointsMax();
     AdPacing::InitializeAds();
@@ -318,7 +320,11 @@ void SpaceShooterMain::LevelFailed() {
 }
 
 engine::Sequence SpaceShooterMain::LevelFailed2() {
-    co_await engine::Wait{2.0f};
+    // The explosion first, then the banner; it stays up across the reload into the retry.
+    co_await engine::Wait{SHIP_LOST_BANNER_DELAY};
+    Banner::Show(SHIP_LOST_TEXT, SHIP_LOST_BANNER_SECONDS);
+    co_await engine::Wait{2.0f - SHIP_LOST_BANNER_DELAY};
+    retryOfLevel = Utils::CurrentLevel();
     Reload();
 }
 
@@ -337,7 +343,18 @@ void SpaceShooterMain::Reload() { engine::ReloadScene(); }
 
 // ---- Buttons and menu ----
 
-void SpaceShooterMain::OnClick_Replay() { Reload(); }
+void SpaceShooterMain::OnClick_Replay() {
+    retryOfLevel = Utils::CurrentLevel();
+    Reload();
+}
+
+void SpaceShooterMain::AnnounceRetry() {
+    const int level = Utils::CurrentLevel();
+    if (retryOfLevel == level) {
+        Banner::Show("Level " + std::to_string(level) + "\n" + RETRY_TEXT, RETRY_BANNER_SECONDS);
+    }
+    retryOfLevel = 0;
+}
 
 void SpaceShooterMain::MenuButtonSetActive(bool isActive) {
     Require("Canvas/MenuFolder/ButtonMenu")->SetActive(isActive);

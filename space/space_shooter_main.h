@@ -87,6 +87,16 @@ public:
     void SetNextLevel();
     void SetHighiestLevelWon();
     void Reload();
+    // A level started again after a loss or the retry button says so in a banner.
+    void AnnounceRetry();
+    static inline const std::string SHIP_LOST_TEXT = "Ship lost";
+    static inline const std::string RETRY_TEXT = "Try again";
+    // The banner comes once the explosion has had its moment.
+    static constexpr float SHIP_LOST_BANNER_DELAY = 0.8f;
+    static constexpr float SHIP_LOST_BANNER_SECONDS = 1.5f;
+    static constexpr float RETRY_BANNER_SECONDS = 1.6f;
+    // The level being started again, kept across the reload; 0 for a plain start.
+    static inline int retryOfLevel = 0;
 
     // ---- Buttons and menu ----
     void OnClick_Replay();

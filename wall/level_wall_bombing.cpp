@@ -21,6 +21,7 @@
 #include "foundation/app_settings.h"
 #include "foundation/sounds.h"
 #include "foundation/utils.h"
+#include "shell/banner.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -240,14 +241,23 @@ void LevelWallBombing::UpdateProgressBar() {
     if (percentDroppedForUI >= COMPLETE_SHARE) LevelCompleted();
 }
 
+// Both ends load a fresh wall at once; the banner tells the player over it what happened.
 void LevelWallBombing::LevelCompleted() {
     engine::DebugLog::Log("LevelWallBombing: level completed");
+    Banner::Show(LEVEL_COMPLETED_TEXT + "\n" + ShareDownText(), OUTCOME_BANNER_SECONDS);
     engine::LoadScene(SCENE_NAME);
 }
 
 void LevelWallBombing::LevelFailed() {
     engine::DebugLog::Log("LevelWallBombing: level failed");
+    Banner::Show(LEVEL_FAILED_TEXT + "\n" + ShareDownText(), OUTCOME_BANNER_SECONDS);
     engine::LoadScene(SCENE_NAME);
+}
+
+std::string LevelWallBombing::ShareDownText() const {
+    if (totalBuildingCubes <= 0) return "";
+    const int fallen = totalBuildingCubes - remainingBuildingCubes;
+    return std::to_string(fallen * 100 / totalBuildingCubes) + " % of the wall came down";
 }
 
 // ---- Firing mode ----

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "foundation/utils.h"
+#include "shell/banner.h"
 #include "space/space_pieces.h"
 #include "tests/space/space_test_support.h"
 
@@ -241,10 +242,19 @@ TEST_F(SpacePlayTest, ABombAndAFlyerHittingTheShipInOneFrameFailTheLevelOnce) {
     EXPECT_TRUE(main.levelFinish);
     EXPECT_EQ(LogCount(*harness, "Space level 1 failed"), 1);
     EXPECT_EQ(Live("ExplosionBigAll").size(), 1u);
-    // The level restarts 2 s later with the same number.
-    harness->StepSeconds(2.1f);
+    // The explosion, then "Ship lost"; the level restarts 2 s after the hit with the same
+    // number, and says it is a second try.
+    harness->StepSeconds(0.7f);
+    EXPECT_EQ(Banner::Current(), nullptr);
+    harness->StepSeconds(0.2f);
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), "Ship lost");
+    harness->StepSeconds(1.2f);
     EXPECT_TRUE(Reloaded());
     EXPECT_EQ(Utils::CurrentLevel(), 1);
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), "Level 1\nTry again");
+    EXPECT_EQ(harness->Find("Canvas/Replay/Text")->GetComponent<engine::Label>()->text, "Retry 1");
     EXPECT_TRUE(GuardErrors().empty());
 }
 

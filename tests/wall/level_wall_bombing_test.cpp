@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/toggle.h"
+#include "shell/banner.h"
 #include "tests/wall/wall_fixture.h"
 #include "wall/bullet.h"
 
@@ -372,6 +373,13 @@ TEST_F(WallTest, SevenHundredFortyFourCompleteItOnceTheShownShareHasCaughtUp) {
     Refresh();
     EXPECT_EQ(LevelWallBombing::remainingBuildingCubes, 930);
     EXPECT_TRUE(harness->LogContains("level completed"));
+    // The fresh wall stands at once and the banner says over it how the last one ended.
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), "Wall down!\n80 % of the wall came down");
+    harness->StepSeconds(1.8f);
+    EXPECT_NE(Banner::Current(), nullptr);
+    harness->StepSeconds(0.3f);
+    EXPECT_EQ(Banner::Current(), nullptr);
 }
 
 TEST_F(WallTest, TheTwentiethShotFailsTheLevelAtOnce) {
@@ -389,6 +397,8 @@ TEST_F(WallTest, TheTwentiethShotFailsTheLevelAtOnce) {
     // before its ball can fly.
     EXPECT_NEAR(frames, 40, 1);
     EXPECT_TRUE(harness->LogContains("level failed"));
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text().rfind("Out of balls\n", 0), 0u);
     Refresh();
     EXPECT_EQ(BallsCounterText(), "20");
     EXPECT_EQ(level->ballsCounter, 20);
