@@ -158,6 +158,10 @@ std::vector<PointerEvent> Window::PollEvents() {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
                         UpdateMetrics();
+                        redrawRequested_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        redrawRequested_ = true;
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
@@ -253,6 +257,16 @@ std::vector<PointerEvent> Window::PollEvents() {
 bool Window::TakeBackRequest() {
     const bool requested = backRequested_;
     backRequested_ = false;
+    return requested;
+}
+
+void Window::WaitForEvent(int timeoutMilliseconds) {
+    SDL_WaitEventTimeout(nullptr, timeoutMilliseconds);
+}
+
+bool Window::TakeRedrawRequest() {
+    const bool requested = redrawRequested_;
+    redrawRequested_ = false;
     return requested;
 }
 

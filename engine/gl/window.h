@@ -52,6 +52,10 @@ public:
     std::vector<PointerEvent> PollEvents();
     // Shows the frame (swap), then waits out the rest of the frame when vsync is not pacing.
     void Present();
+    // Sleeps until a window event arrives or `timeoutMilliseconds` pass (a paused loop).
+    void WaitForEvent(int timeoutMilliseconds);
+    // True once after the window was exposed or resized: its picture must be drawn again.
+    bool TakeRedrawRequest();
 
     bool QuitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
@@ -80,6 +84,7 @@ private:
     int maxFps_ = 60;
     bool quitRequested_ = false;
     bool backRequested_ = false;
+    bool redrawRequested_ = false;
     bool minimised_ = false;
     bool focused_ = true;
     bool mouseDown_ = false;
