@@ -18,6 +18,7 @@
 #include "engine/ui/ui_rect.h"
 #include "foundation/app_settings.h"
 #include "foundation/utils.h"
+#include "shell/banner.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ void LevelsScreen::SetLevelNumbers(engine::SceneObject* page, int pageNum) {
         RequireLabel(*RequireChild(button, "Text")).text = b > count ? "-" : std::to_string(b);
 
         const bool won = b <= highiestLevelWon;
+        const bool locked = b <= count && b > highiestLevelWon + 1;
         engine::SceneObject* stars = nullptr;
         if (won && AppSettings::GetBestDiamonds(b) >= 0) {
             stars = engine::Instantiate(*RequireChild(Object(), "PivotStars"), &button);
@@ -127,6 +129,14 @@ void LevelsScreen::SetLevelNumbers(engine::SceneObject* page, int pageNum) {
         badge->SetActive(true);
         badge->GetTransform().SetAsFirstSibling();
         if (won) RequireChild(*badge, "WonAlready")->SetActive(true);
+        // The lock sits over the planet, so the badge that carries it goes on top for these.
+        if (locked) {
+            RequireChild(*badge, "Locked")->SetActive(true);
+            badge->GetTransform().SetAsLastSibling();
+            if (auto* planet = RequireChild(*image, "Planet")->GetComponent<engine::Image>()) {
+                planet->color = LOCKED_PLANET_COLOR;
+            }
+        }
 
         if (b == current) {
             ScaleBy(button, CURRENT_SCALE);
@@ -242,7 +252,12 @@ void LevelsScreen::OnClick_LevelButton() {
         Utils::Log("Level button without a level number: " + std::string(e.what()));
         return;
     }
-    if (n > highiestLevelWon + 1) return;  // locked
+    if (n > highiestLevelWon + 1) {
+        Banner::Show("Level " + std::to_string(n) + " is locked\nWin level " +
+                         std::to_string(n - 1) + " to open it",
+                     LOCKED_BANNER_SECONDS);
+        return;
+    }
     Utils::SetCurrentLevel(n);
     Reload();
 }

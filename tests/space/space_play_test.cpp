@@ -9,6 +9,7 @@
 #include "engine/render/sprite_view.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
 #include "foundation/utils.h"
 #include "shell/banner.h"
 #include "space/space_pieces.h"
@@ -390,6 +391,18 @@ TEST_F(SpacePlayTest, LeavingForTheLevelMapFreezesTheBoard) {
     EXPECT_TRUE(harness->Find("Canvas/LevelsScreen")->ActiveSelf());
     EXPECT_TRUE(harness->Find("Canvas/MenuFolder/ButtonMenu")->ActiveSelf());
     EXPECT_FALSE(harness->Find("Canvas/MenuFolder/ButtonMenu/ButtonSounds")->ActiveSelf());
+    // The menu button stands on the map's top bar, which the pages scroll beneath.
+    harness->StepFrames(1);
+    SceneObject* header = harness->Find("Canvas/LevelsScreen/Header");
+    ASSERT_TRUE(header->ActiveInHierarchy());
+    EXPECT_EQ(header->GetTransform().GetSiblingIndex(),
+              harness->Find("Canvas/LevelsScreen")->GetTransform().ChildCount() - 1);
+    const engine::Rect2D bar = header->GetComponent<engine::UiRect>()->WorldBounds();
+    const engine::Rect2D menu = harness->Find("Canvas/MenuFolder/ButtonMenu")
+                                    ->GetComponent<engine::UiRect>()
+                                    ->WorldBounds();
+    EXPECT_LE(bar.min.y, menu.min.y);
+    EXPECT_GE(bar.max.y, menu.max.y - 0.5f);
     main.OnClick_MenuButton();
     EXPECT_TRUE(harness->Find("Canvas/MenuFolder/ButtonMenu/ButtonSounds")->ActiveSelf());
     main.OnClick_ButtonMusic();
