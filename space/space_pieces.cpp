@@ -14,6 +14,7 @@
 #include "engine/physics/contact.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_view.h"
+#include "engine/ui/image.h"
 #include "foundation/my_animator.h"
 #include "foundation/sounds.h"
 #include "foundation/utils.h"
@@ -294,6 +295,18 @@ void MegaFlyer::OnStart() {
     progressLifeRenderer = bar ? bar->GetComponent<engine::SpriteView>() : nullptr;
     if (progressLifeRenderer) originalProgressHeight = progressLifeRenderer->size.y;
     if (bar) originalProgressLength = bar->GetTransform().LocalScale().y;
+    ShowLifeOnHud();
+}
+
+void MegaFlyer::ShowLifeOnHud() const {
+    SceneObject* hud = Utils::Find("Canvas/" + HUD_LIFE_BAR);
+    if (!hud) return;
+    hud->SetActive(lifeCurrent > 0.0f);
+    if (SceneObject* fill = Utils::Find(*hud, "Fill")) {
+        if (auto* image = fill->GetComponent<engine::Image>()) {
+            image->fillAmount = totalLife > 0.0f ? std::max(lifeCurrent, 0.0f) / totalLife : 0.0f;
+        }
+    }
 }
 
 void MegaFlyer::OnFrame() {
@@ -332,6 +345,7 @@ void MegaFlyer::HittingYou(Vec3 contactPoint) {
     const Vec3 p = GetTransform().Position();
     m.AddPoints("MegaFlyerLife", p);
     lifeCurrent -= 1.0f;
+    ShowLifeOnHud();
     if (lifeCurrent > 0.0f) {
         PlayAsNew(m, "Hitting", 0.25f);
         m.CreateExplosion("Explosion2", {contactPoint.x, contactPoint.y, p.z});

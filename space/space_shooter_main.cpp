@@ -15,6 +15,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/text_view.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -229,9 +230,44 @@ void SpaceShooterMain::DeleteFlyer(SceneObject* flyer) {
 
 // ---- Points ----
 
+// Every scoring event keeps its own label, whose arrival adds its points. Under fire (a stream
+// of hits on the boss) labels that start close together in time and place show as one: the
+// first carries the group's total and the others fly without text. The shown ones start a
+// little apart, shrink on the way and vanish shortly before they reach the score, so they
+// never pile up over it.
 void SpaceShooterMain::AddPoints(const std::string& forItem, Vec3 pos) {
     if (!myAnimator) return;
-    myAnimator->AnimatePointsTextLabel(pos, GetPointsPerItem(forItem), -1);
+    const int points = GetPointsPerItem(forItem);
+    const float now = engine::Time::time;
+    engine::TextView* groupText = labelGroup_.text.Get();
+    const bool joins = groupText && now - labelGroup_.startTime < LABEL_GROUP_SECONDS &&
+                       glm::distance(pos, labelGroup_.origin) < LABEL_GROUP_DISTANCE;
+    const float spread = joins ? 0.0f : LABEL_SPREAD[labelGroup_.count++ % LABEL_SPREAD.size()];
+    myAnimator->AnimatePointsTextLabel(pos + Vec3(spread, 0.0f, 0.0f), points, -1);
+    SceneObject* label = NewestFlyingLabel();
+    engine::TextView* text =
+        label ? label->FindComponentInChildren<engine::TextView>(true) : nullptr;
+    if (!text) return;
+    if (joins) {
+        text->text.clear();
+        labelGroup_.points += points;
+        groupText->text = std::to_string(labelGroup_.points);
+        return;
+    }
+    labelGroup_ = {text, now, pos, points, labelGroup_.count};
+    const Vec3 scale = label->GetTransform().LocalScale();
+    myAnimator->AddAnim(label, MyAnimator::ANIM_SCALE, scale * LABEL_END_SCALE,
+                        LABEL_VISIBLE_SECONDS);
+    const int shown =
+        myAnimator->AddAnim(label, MyAnimator::ANIM_DELAY, Vec3(0.0f), LABEL_VISIBLE_SECONDS);
+    myAnimator->AddWaitingAnim(label, MyAnimator::ANIM_DISABLE, Vec3(0.0f), 0.0f, shown);
+}
+
+SceneObject* SpaceShooterMain::NewestFlyingLabel() {
+    SceneObject* folder = Utils::Find("Runtime/FlyingLabelAll");
+    if (!folder || folder->GetTransform().ChildCount() == 0) return nullptr;
+    const auto& labels = folder->GetTransform().Children();
+    return &labels.back()->Object();
 }
 
 void SpaceShooterMain::AddPoints(int points) { pointsCurrent += points; }

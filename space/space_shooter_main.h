@@ -6,6 +6,7 @@
 // run inside a guard that logs any error.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 namespace engine {
 class Image;
 class Label;
+class TextView;
 }  // namespace engine
 
 class SpaceShooterMain : public AnimatorOwnerOf<SpaceShooterMain>, public MsgBoxSource {
@@ -73,6 +75,15 @@ public:
     // A points label from `pos` to the points text; its points count when it arrives.
     void AddPoints(const std::string& forItem, engine::Vec3 pos);
     void AddPoints(int points);
+    // Labels of hits this close in time (seconds) and place (world units) show as one.
+    static constexpr float LABEL_GROUP_SECONDS = 0.3f;
+    static constexpr float LABEL_GROUP_DISTANCE = 2.0f;
+    // Side offsets of the shown labels' starts, in turn.
+    static constexpr std::array<float, 5> LABEL_SPREAD{0.0f, -0.7f, 0.7f, -0.35f, 0.35f};
+    // A shown label shrinks to this share over its visible time, then vanishes; it arrives
+    // (and its points count) at the end of its one-second flight.
+    static constexpr float LABEL_END_SCALE = 0.5f;
+    static constexpr float LABEL_VISIBLE_SECONDS = 0.8f;
     // The routine the label's end starts: adds routineParams[0] (int) points.
     engine::Sequence AddPoints(const engine::RoutineArgs& routineParams);
     void UpdatePointsProgressBar();
@@ -179,6 +190,17 @@ public:
     float lastCheckScreenSizeTime = 0.0f;
 
 private:
+    // The label of the points group being gathered (see AddPoints).
+    struct LabelGroup {
+        engine::Ref<engine::TextView> text;
+        float startTime = 0.0f;
+        engine::Vec3 origin{0.0f};
+        int points = 0;
+        int count = 0;  // groups so far, for the spread
+    };
+    static engine::SceneObject* NewestFlyingLabel();
+
+    LabelGroup labelGroup_;
     // Owns what the inherited `sounds` points at.
     std::unique_ptr<Sounds> soundPlayer_;
 };

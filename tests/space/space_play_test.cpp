@@ -7,6 +7,7 @@
 
 #include "engine/core/time.h"
 #include "engine/render/sprite_view.h"
+#include "engine/render/text_view.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
@@ -357,6 +358,46 @@ TEST_F(SpacePlayTest, TheBossScoresEveryHitAndWinsAfterItsLastOne) {
     harness->StepSeconds(0.4f);
     EXPECT_TRUE(main.levelFinish);
     EXPECT_EQ(main.levelWonDelay, 0.1f);
+}
+
+// A stream of hits on the boss: every hit still counts 120 points when its label arrives, but
+// the labels show as a few groups, each with its total, and none is left showing near the
+// score it flies to. The head-up bar follows the boss's life.
+TEST_F(SpacePlayTest, UnderFireTheBossesLabelsStayFewReadableAndOffTheScore) {
+    SpaceShooterMain& main = Start(5);
+    Ship().stopShooting = true;
+    for (SceneObject* bullet : Live("BulletSingleAll")) engine::Destroy(bullet);
+    harness->StepSeconds(3.0f);  // the boss has flown down to its place
+    SceneObject* bossObject = AllFlyers().front().sceneObject.Get();
+    MegaFlyer* boss = bossObject->GetComponent<MegaFlyer>();
+    auto* bar = harness->Find("Canvas/BossLife/Fill")->GetComponent<engine::Image>();
+    EXPECT_TRUE(harness->Find("Canvas/BossLife")->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(bar->fillAmount, 1.0f);
+    const Vec3 score = main.CanvasItemToWorldPosition(main.pointsTextObject, -2.0f);
+    const Vec3 start = bossObject->GetTransform().Position();
+    const float way = glm::distance(Vec3(start.x, start.y, -2.0f), score);
+    int hits = 0;
+    int mostShown = 0;
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 200; ++frame) {
+        if (frame < 75) {
+            boss->HittingYou(bossObject->GetTransform().Position());
+            ++hits;
+        }
+        harness->StepFrames(1);
+        int shown = 0;
+        for (SceneObject* label : Live("FlyingLabelAll")) {
+            auto* text = label->FindComponentInChildren<engine::TextView>(true);
+            if (!label->ActiveInHierarchy() || text->text.empty()) continue;
+            ++shown;
+            nearest = std::min(nearest, glm::distance(label->GetTransform().Position(), score));
+        }
+        mostShown = std::max(mostShown, shown);
+    }
+    EXPECT_EQ(main.pointsCurrent, hits * 120);
+    EXPECT_LE(mostShown, 5);
+    EXPECT_GT(nearest, way * 0.15f);
+    EXPECT_NEAR(bar->fillAmount, (main.megaFlyerLife - hits) / main.megaFlyerLife, 1e-5f);
 }
 
 TEST_F(SpacePlayTest, BombsFallingOnTheShipWhileTheBeatenBossExplodesDoNotFailTheLevel) {
