@@ -158,6 +158,7 @@ engine::Sequence SpaceShooterGameBoard::CreateAsteroids() {
     for (int i = 0; i < main->numOfAsteroids; ++i) {
         co_await engine::Wait{delay};
         Utils::InstantiateRuntimeObject(ASTEROID);
+        ++asteroidsLaunched;
     }
 }
 
@@ -213,6 +214,8 @@ void SpaceShooterGameBoard::MoveFlyerGroup() {
 void SpaceShooterGameBoard::CheckLevelWon() {
     if (!timeCycleCheckNoMoreFlyers->DidCycleEnd()) return;
     if (main->isAsteroidsLevel) {
+        // The sky may be clear for a moment between two asteroids: the rain must be over.
+        if (asteroidsLaunched < main->numOfAsteroids) return;
         SceneObject* asteroids = Utils::Find("Runtime/" + ASTEROID + "All");
         if (!asteroids || asteroids->GetTransform().ChildCount() > 0) return;
         main->LevelWon(0.0f);

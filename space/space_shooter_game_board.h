@@ -214,6 +214,8 @@ public:
     int cols = 8;
     std::unique_ptr<FlyerGroups> flyerGroups;
     // Not created on asteroid levels.
+    // Asteroids sent so far on an asteroid level.
+    int asteroidsLaunched = 0;
     std::optional<std::vector<Dots>> allDots;
     engine::ObjectRef rotationDirectionChecker;
     std::optional<TimeCycle> timeCycleMoveFlyers;
