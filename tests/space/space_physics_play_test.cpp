@@ -37,6 +37,16 @@ protected:
         return live;
     }
 
+    // True the first time `object` is met; a new object may take the memory of one destroyed
+    // before, so objects are told apart by handle, not by address.
+    static bool FirstSighting(std::vector<engine::ObjectRef>& seen, SceneObject* object) {
+        for (const engine::ObjectRef& ref : seen) {
+            if (ref.Get() == object) return false;
+        }
+        seen.emplace_back(object);
+        return true;
+    }
+
     // Nothing can touch the ship; it still fires from where it stands.
     void MakeShipUntouchable() {
         harness->GetEngine().Destroy(
@@ -49,15 +59,8 @@ TEST_F(SpacePhysicsPlayTest, AsteroidsRainAtTheShipAndItsShotsStopAtTheCentreLin
     ASSERT_TRUE(main.isAsteroidsLevel);
     const Board::BoardRect rect = GetBoard().boardRect;
     Ship().GetTransform().SetPosition({-1.5f, rect.YMin() + 2.0f, 0.0f});
-    // Every asteroid once (a new one may take the memory of one destroyed before).
     std::vector<engine::ObjectRef> seen;
-    auto isNew = [&seen](SceneObject* object) {
-        for (const engine::ObjectRef& ref : seen) {
-            if (ref.Get() == object) return false;
-        }
-        seen.emplace_back(object);
-        return true;
-    };
+    auto isNew = [&seen](SceneObject* object) { return FirstSighting(seen, object); };
     // Asteroids made but not started yet (they take their place at their first frame).
     std::vector<engine::ObjectRef> starting;
     float highestShot = -1e9f;
@@ -106,15 +109,8 @@ TEST_F(SpacePhysicsPlayTest, TheBossFiresVolleysOfFiveAndDropsBoostersOnItsClock
     MakeShipUntouchable();
     SceneObject* boss = AllFlyers().front().sceneObject.Get();
     ASSERT_NE(boss, nullptr);
-    // Each object once (a new one may take the memory of one destroyed before).
     std::vector<engine::ObjectRef> seen;
-    auto isNew = [&seen](SceneObject* object) {
-        for (const engine::ObjectRef& ref : seen) {
-            if (ref.Get() == object) return false;
-        }
-        seen.emplace_back(object);
-        return true;
-    };
+    auto isNew = [&seen](SceneObject* object) { return FirstSighting(seen, object); };
     std::map<int, int> bombsPerFrame;
     std::vector<float> boosterTimes;
     const float start = engine::Time::time;
