@@ -20,7 +20,9 @@ bool PauseControl::TakePointer(const engine::PointerEvent& event) {
         return true;
     }
     if (!paused_) return false;
-    if (event.kind == engine::PointerEvent::Kind::DOWN && !windowInactive_) {
+    // A press that reaches the window is the player back at it, whatever focus the window
+    // system reports (without a window manager a window gets no focus back on a click).
+    if (event.kind == engine::PointerEvent::Kind::DOWN) {
         paused_ = false;
         PausePanel::Hide();
         continuingPointer_ = event.pointerId;
