@@ -491,3 +491,47 @@ TEST_F(SpacePlayTest, APendingServerNoticeOpensTheMessageBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loss as the player sees it, at several display rates: the explosion alone, then "Ship
+// lost", then the same level again saying it is a second try.
+class SpaceShipLostTest : public SpaceTest, public ::testing::WithParamInterface<float> {
+protected:
+    void SetUp() override {
+        SpaceTest::SetUp();
+        harness.reset();  // one engine at a time: the fixture's goes for one at this rate
+        engine::HarnessDef def;
+        def.frameSeconds = GetParam();
+        harness = std::make_unique<engine::Harness>(def);
+        harness->GetEngine().RegisterScene(SPACE_SHOOTER_SCENE, BuildSpaceShooterScene);
+        shipPlays = true;
+    }
+};
+
+TEST_P(SpaceShipLostTest, TheExplosionThenShipLostThenTheRetrySaysSo) {
+    Start(7);
+    harness->StepSeconds(0.5f);
+    SpacePlayer* ship = harness->Find("SpacePlayer")->GetComponent<SpacePlayer>();
+    ship->GotHit(nullptr);
+    engine::SceneObject* firstLoad = harness->Find("Main");
+    const engine::ObjectRef mark(firstLoad);
+    harness->StepSeconds(SpaceShooterMain::SHIP_LOST_BANNER_DELAY - 0.05f);
+    EXPECT_EQ(Banner::Current(), nullptr);
+    harness->StepSeconds(0.1f);
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), SpaceShooterMain::SHIP_LOST_TEXT);
+    EXPECT_TRUE(mark);
+    harness->StepSeconds(2.0f - SpaceShooterMain::SHIP_LOST_BANNER_DELAY);
+    EXPECT_FALSE(mark);  // reloaded 2 s after the hit
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), "Level 7\nTry again");
+    harness->StepSeconds(SpaceShooterMain::RETRY_BANNER_SECONDS + 0.1f);
+    EXPECT_EQ(Banner::Current(), nullptr);
+    EXPECT_EQ(Utils::CurrentLevel(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, SpaceShipLostTest,
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
+
+}  // namespace
