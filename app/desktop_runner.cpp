@@ -4,9 +4,11 @@
 #include <chrono>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "app/game_scenes.h"
 #include "app/headless_runner.h"
+#include "app/pause_control.h"
 #include "app/window_memory.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_audio_backend.h"
@@ -26,6 +28,8 @@ constexpr float LONGEST_FRAME_SECONDS = 0.1f;
 // passed without input, which spares the machine (software GL draws on every core).
 constexpr auto IDLE_MENU_FRAME = std::chrono::milliseconds(50);
 constexpr auto IDLE_AFTER = std::chrono::seconds(1);
+// A paused loop wakes this often at most when no window event comes.
+constexpr int PAUSED_WAKE_MILLISECONDS = 250;
 
 int Fail(const std::string& message) {
     std::cerr << "arcade-four: " << message << "\n";
@@ -58,10 +62,15 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
     int frames = 0;
     auto last = std::chrono::steady_clock::now();
     auto lastInput = last;
+    PauseControl pause;
     while (!window.QuitRequested() && !platform.QuitRequested() &&
            !RunIsOver(options, runSeconds, frames)) {
-        for (const engine::PointerEvent& event : window.PollEvents()) {
+        const std::vector<engine::PointerEvent> events = window.PollEvents();
+        pause.Update(window.IsPaused());
+        if (window.TakeRedrawRequest()) pause.RequestRedraw();
+        for (const engine::PointerEvent& event : events) {
             lastInput = std::chrono::steady_clock::now();
+            if (pause.TakePointer(event)) continue;
             if (!engine::gl::HandleAdOverlayPointer(ads, event, engine::Screen::width,
                                                     engine::Screen::height)) {
                 engine.QueuePointerEvent(event);
@@ -69,6 +78,7 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
         }
         for (const engine::KeyEvent& key : window.TakeKeyEvents()) {
             lastInput = std::chrono::steady_clock::now();
+            if (pause.TakeKey(key)) continue;
             engine.QueueKeyEvent(key);
         }
         if (window.StickPosition() != engine::Vec2(0.0f))
@@ -76,12 +86,12 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
         engine.QueueStick(window.StickPosition());
         if (engine.TakeBackRequest()) GoBack(engine, platform);
         const auto now = std::chrono::steady_clock::now();
-        const float elapsed = std::min(std::chrono::duration<float>(now - last).count(),
-                                       LONGEST_FRAME_SECONDS);
+        const float elapsed =
+            std::min(std::chrono::duration<float>(now - last).count(), LONGEST_FRAME_SECONDS);
         last = now;
 
-        // Minimised, unfocused or under an ad, the game's clock and its sound stand still.
-        const bool paused = window.IsPaused() || ads.IsShowing();
+        // Paused or under an ad, the game's clock and its sound stand still.
+        const bool paused = pause.Paused() || ads.IsShowing();
         if (paused != soundPaused) {
             if (paused) {
                 engine::Audio::Backend().PauseAll();
@@ -95,6 +105,11 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
             if (replay) replay->QueueDue(static_cast<float>(runSeconds));
             engine.Frame(elapsed);
             ++frames;
+        }
+        // Paused, the pause panel is drawn once and then nothing until the window needs it.
+        if (!pause.TakeRedraw()) {
+            window.WaitForEvent(PAUSED_WAKE_MILLISECONDS);
+            continue;
         }
         renderer.Render(engine);
         if (ads.IsShowing()) renderer.DrawAdOverlay(ads);
@@ -112,8 +127,9 @@ int RunDesktop(engine::Engine& engine, engine::DesktopPlatform& platform, const 
                std::optional<ReplayPlayer> replay) {
     const bool screenshot = !options.screenshotFile.empty();
     if (!screenshot && !engine::gl::Window::HasDisplay()) {
-        return Fail("no display to open a window on; run with --headless, or with "
-                    "--screenshot FILE to render a picture without one");
+        return Fail(
+            "no display to open a window on; run with --headless, or with "
+            "--screenshot FILE to render a picture without one");
     }
     engine::gl::WindowDef def = engine::gl::DefaultWindowDef();
     def.width = options.width;

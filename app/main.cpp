@@ -96,22 +96,23 @@ int main(int argc, char** argv) {
     }
 
     if (options.seed) engine::Random::Seed(*options.seed);
-    engine::Screen::width = options.width;
-    engine::Screen::height = options.height;
+    engine::Screen::FitInto(options.width, options.height);
     engine::DesktopPlatform platform({options.dataDir, assetsDir});
     engine::Engine engine(platform);
     RegisterGameScenes(engine);
 
     const std::string scene = options.game.empty() ? LAUNCHER_SCENE : options.game;
     if (!engine.HasScene(scene)) {
-        return Fail("unknown game \"" + scene + "\". Known scenes: " + JoinNames(engine.SceneNames()),
-                    EXIT_BAD_USAGE);
+        return Fail(
+            "unknown game \"" + scene + "\". Known scenes: " + JoinNames(engine.SceneNames()),
+            EXIT_BAD_USAGE);
     }
     engine.LoadSceneNow(scene);
     if (options.headless && options.screenshotFile.empty()) {
         HeadlessRunner runner(engine, platform, options, std::move(replay));
         runner.Run();
-    } else if (const int code = RunDesktop(engine, platform, options, std::move(replay)); code != 0) {
+    } else if (const int code = RunDesktop(engine, platform, options, std::move(replay));
+               code != 0) {
         return code;
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/engine.h"
@@ -86,8 +87,9 @@ ParsedReplay ParseReplay(const std::string& text) {
         }
         result.events.push_back(event);
     }
-    std::stable_sort(result.events.begin(), result.events.end(),
-                     [](const ReplayEvent& a, const ReplayEvent& b) { return a.seconds < b.seconds; });
+    std::stable_sort(
+        result.events.begin(), result.events.end(),
+        [](const ReplayEvent& a, const ReplayEvent& b) { return a.seconds < b.seconds; });
     return result;
 }
 
@@ -98,7 +100,10 @@ void ReplayPlayer::QueueDue(float seconds) {
             engine::Engine::Current().QueueKeyEvent(*e.key);
             continue;
         }
-        engine::Engine::Current().QueuePointerEvent(
-            {e.kind, {e.x, static_cast<float>(engine::Screen::height) - e.y}, 0});
+        const engine::PointerEvent drawable{
+            e.kind, {e.x, static_cast<float>(engine::Screen::drawableHeight) - e.y}, 0};
+        if (std::optional<engine::PointerEvent> event = filter_.Map(drawable)) {
+            engine::Engine::Current().QueuePointerEvent(*event);
+        }
     }
 }

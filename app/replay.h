@@ -1,8 +1,10 @@
 // Replays: pointer events at given times, one a line, "<seconds> <down|drag|up> <x> <y>",
-// x and y in screen pixels from the top-left corner, "#" starting a comment; and keys,
-// "<seconds> <keydown|keyup> <key name>" with the engine's (SDL's) key names ("Right",
-// "Space", "Gamepad A"). The times count unscaled seconds from the start of the run, so a
-// replay also drives a paused game. Keys go through the engine's input queue as live ones do.
+// x and y in window pixels from the window's top-left corner (on the logical screen's
+// backdrop when the window is wider or taller than the portrait screen), "#" starting a
+// comment; and keys, "<seconds> <keydown|keyup> <key name>" with the engine's (SDL's) key
+// names ("Right", "Space", "Gamepad A"). The times count unscaled seconds from the start of
+// the run, so a replay also drives a paused game. Keys go through the engine's input queue
+// as live ones do.
 #pragma once
 
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "engine/core/key.h"
 #include "engine/core/pointer_event.h"
+#include "engine/core/screen_pointer_filter.h"
 
 struct ReplayEvent {
     float seconds = 0.0f;
@@ -28,8 +31,8 @@ struct ParsedReplay {
 
 ParsedReplay ParseReplay(const std::string& text);
 
-// Feeds due events to the running engine, turning top-left pixels into the engine's
-// bottom-left screen positions.
+// Feeds due events to the running engine, turning top-left window pixels into positions on
+// the logical screen, as the window does with real pointers.
 class ReplayPlayer {
 public:
     explicit ReplayPlayer(std::vector<ReplayEvent> events) : events_(std::move(events)) {}
@@ -40,4 +43,5 @@ public:
 private:
     std::vector<ReplayEvent> events_;
     std::size_t next_ = 0;
+    engine::ScreenPointerFilter filter_;
 };

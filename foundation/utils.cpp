@@ -465,11 +465,17 @@ void Utils::ResetForTests() {
 
 // ---- Progress counters ----
 
-int Utils::CurrentLevel() { return AppSettings::GetValueInt("CurrentLevel", 1); }
+// A stored or server-set number outside the levels in use is held to them, so that no level
+// arithmetic (the next level, one past the highest won) can overflow or reach level 0.
+int Utils::CurrentLevel() {
+    return std::clamp(AppSettings::GetValueInt("CurrentLevel", 1), 1, LevelCount());
+}
 void Utils::SetCurrentLevel(int level) {
     AppSettings::SetValue("CurrentLevel", std::to_string(level));
 }
-int Utils::HighiestLevelWon() { return AppSettings::GetValueInt("HighiestLevelWon", 0); }
+int Utils::HighiestLevelWon() {
+    return std::clamp(AppSettings::GetValueInt("HighiestLevelWon", 0), 0, LevelCount());
+}
 void Utils::SetHighiestLevelWon(int level) {
     AppSettings::SetValue("HighiestLevelWon", std::to_string(level));
 }

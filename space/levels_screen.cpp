@@ -19,6 +19,7 @@
 #include "engine/ui/ui_rect.h"
 #include "foundation/app_settings.h"
 #include "foundation/utils.h"
+#include "shell/banner.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ void LevelsScreen::SetLevelNumbers(engine::SceneObject* page, int pageNum) {
         RequireLabel(*RequireChild(button, "Text")).text = b > count ? "-" : std::to_string(b);
 
         const bool won = b <= highiestLevelWon;
+        const bool locked = b <= count && b > highiestLevelWon + 1;
         engine::SceneObject* stars = nullptr;
         if (won && AppSettings::GetBestDiamonds(b) >= 0) {
             stars = engine::Instantiate(*RequireChild(Object(), "PivotStars"), &button);
@@ -128,6 +130,14 @@ void LevelsScreen::SetLevelNumbers(engine::SceneObject* page, int pageNum) {
         badge->SetActive(true);
         badge->GetTransform().SetAsFirstSibling();
         if (won) RequireChild(*badge, "WonAlready")->SetActive(true);
+        // The lock sits over the planet, so the badge that carries it goes on top for these.
+        if (locked) {
+            RequireChild(*badge, "Locked")->SetActive(true);
+            badge->GetTransform().SetAsLastSibling();
+            if (auto* planet = RequireChild(*image, "Planet")->GetComponent<engine::Image>()) {
+                planet->color = LOCKED_PLANET_COLOR;
+            }
+        }
 
         // Keys on the map start from the level to play.
         if (auto* selectable = button.GetComponent<engine::Selectable>()) {
@@ -247,7 +257,12 @@ void LevelsScreen::OnClick_LevelButton() {
         Utils::Log("Level button without a level number: " + std::string(e.what()));
         return;
     }
-    if (n > highiestLevelWon + 1) return;  // locked
+    if (n > highiestLevelWon + 1) {
+        Banner::Show("Level " + std::to_string(n) + " is locked\nWin level " +
+                         std::to_string(n - 1) + " to open it",
+                     LOCKED_BANNER_SECONDS);
+        return;
+    }
     Utils::SetCurrentLevel(n);
     Reload();
 }

@@ -23,6 +23,12 @@ class UiRect;
 // reloads.
 class LevelsScreen : public engine::ComponentOf<LevelsScreen>, public engine::PointerReceiver {
 public:
+    // The bar across the top that holds the menu button, in canvas units.
+    static constexpr float HEADER_HEIGHT = 210.0f;
+    // A level not open yet: its planet dimmed and a lock on it; a tap says why it is shut.
+    static constexpr engine::Color LOCKED_PLANET_COLOR{0.42f, 0.42f, 0.5f, 0.75f};
+    static constexpr float LOCKED_BANNER_SECONDS = 1.8f;
+
     // ---- Hooks the space controller sets before it shows the map ----
     // The canvas width in canvas units (the controller's GetCanvasWidth). Unset: the width of
     // the canvas this screen is on, which is its 1080 reference width when matched by width.

@@ -39,6 +39,7 @@ constexpr float PI = 3.14159265f;
 constexpr float PAGE_TEXEL = 4.0f;
 constexpr Color PAGE_TEMPLATE_COLOR{0.86f, 0.88f, 1.0f, 1.0f};
 constexpr Color LABEL_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color HEADER_COLOR{0.05f, 0.05f, 0.14f, 0.94f};
 
 // Scatter for the pictures, fixed so that every run paints the same ones and the game's
 // seeded random numbers are left alone.
@@ -345,6 +346,24 @@ std::shared_ptr<Sprite> WonBadgeSprite() {
     return sprite;
 }
 
+// A padlock for the levels not open yet; the texture's y runs up.
+std::shared_ptr<Sprite> LockSprite() {
+    static const std::shared_ptr<Sprite> sprite = [] {
+        auto texture = NewTexture(128, 128, "LevelsLocked");
+        Painter p(*texture);
+        const Color shade{0.08f, 0.08f, 0.14f, 0.9f};
+        const Color metal{0.95f, 0.82f, 0.42f, 1.0f};
+        p.StrokeCircle({64, 70}, 24, 15, shade);
+        p.StrokeCircle({64, 70}, 24, 9, metal);
+        p.FillRoundedRect({28, 10}, {100, 68}, 10, shade);
+        p.FillRoundedRect({32, 14}, {96, 64}, 8, metal);
+        p.FillCircle({64, 44}, 8, shade);
+        p.Line({64, 40}, {64, 24}, 6, shade);
+        return Sprite::Create(texture);
+    }();
+    return sprite;
+}
+
 std::shared_ptr<Sprite> CurrentRingSprite() {
     static const std::shared_ptr<Sprite> sprite = [] {
         constexpr int SIZE = 128;
@@ -480,6 +499,11 @@ void MakeMarkerTemplates(engine::SceneObject* screen) {
                                                   engine::colors::WHITE, CurrentRingSprite());
     current->raycastTarget = false;
     current->Object().SetActive(false);
+    // Drawn over the planet (the badge itself lies below it), low on its face.
+    engine::Image* locked = UiBuilder::MakeImage(object, "Locked", UiLayout::At({0, -30}, {80, 80}),
+                                                 engine::colors::WHITE, LockSprite());
+    locked->raycastTarget = false;
+    locked->Object().SetActive(false);
     object->SetActive(false);
 }
 
@@ -525,6 +549,14 @@ LevelsScreen* BuildLevelsScreen(engine::SceneObject* canvas) {
     MakePageTemplate(screenObject, ref);
     MakeMarkerTemplates(screenObject);
     MakeJumpButton(canvas, ref);
+    // A bar across the top holds the menu button: pages scroll beneath it, so the button
+    // never stands over a planet. It is the view's last child, drawn over the pages.
+    engine::Image* header = UiBuilder::MakeImage(
+        screenObject, "Header",
+        UiLayout::Between({0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, LevelsScreen::HEADER_HEIGHT},
+                          {0.0f, -LevelsScreen::HEADER_HEIGHT / 2.0f}),
+        HEADER_COLOR);
+    header->Object().SetActive(true);
     screenObject->SetActive(false);
     return screen;
 }

@@ -15,6 +15,7 @@
 #include "engine/physics/contact.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_view.h"
+#include "engine/ui/image.h"
 #include "foundation/my_animator.h"
 #include "foundation/sounds.h"
 #include "foundation/utils.h"
@@ -165,9 +166,11 @@ void SpacePlayer::OnContactBegin(const engine::Contact& contact) {
 
 void SpacePlayer::GotHit(SceneObject* other) {
     if (stopShooting) return;
+    SpaceShooterMain& m = SpaceMainOf(main);
+    // The boss's last bombs still fall while it explodes: the level is won all the same.
+    if (m.bossBeaten) return;
     stopShooting = true;
     Utils::Log("Space ship hit by " + (other ? other->Name() : std::string("nothing")));
-    SpaceShooterMain& m = SpaceMainOf(main);
     const Vec3 at =
         playerImage ? playerImage->GetTransform().Position() : GetTransform().Position();
     m.CreateExplosion("ExplosionBig", at);
@@ -307,6 +310,18 @@ void MegaFlyer::OnStart() {
     progressLifeRenderer = bar ? bar->GetComponent<engine::SpriteView>() : nullptr;
     if (progressLifeRenderer) originalProgressHeight = progressLifeRenderer->size.y;
     if (bar) originalProgressLength = bar->GetTransform().LocalScale().y;
+    ShowLifeOnHud();
+}
+
+void MegaFlyer::ShowLifeOnHud() const {
+    SceneObject* hud = Utils::Find("Canvas/" + HUD_LIFE_BAR);
+    if (!hud) return;
+    hud->SetActive(lifeCurrent > 0.0f);
+    if (SceneObject* fill = Utils::Find(*hud, "Fill")) {
+        if (auto* image = fill->GetComponent<engine::Image>()) {
+            image->fillAmount = totalLife > 0.0f ? std::max(lifeCurrent, 0.0f) / totalLife : 0.0f;
+        }
+    }
 }
 
 void MegaFlyer::OnFrame() {
@@ -345,12 +360,14 @@ void MegaFlyer::HittingYou(Vec3 contactPoint) {
     const Vec3 p = GetTransform().Position();
     m.AddPoints("MegaFlyerLife", p);
     lifeCurrent -= 1.0f;
+    ShowLifeOnHud();
     if (lifeCurrent > 0.0f) {
         PlayAsNew(m, "Hitting", 0.25f);
         m.CreateExplosion("Explosion2", {contactPoint.x, contactPoint.y, p.z});
         ShrinkBar(progressLife.Get(), progressLifeRenderer, originalProgressHeight,
                   originalProgressLength, totalLife);
     } else if (lifeCurrent == 0.0f) {
+        m.bossBeaten = true;
         if (progressLifeRenderer) progressLifeRenderer->SetEnabled(false);
         StartSequence(Terminate());
     }

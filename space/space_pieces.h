@@ -129,6 +129,9 @@ public:
     engine::Sequence CreateBombs();
     void HittingYou(engine::Vec3 contactPoint);
     engine::Sequence Terminate();
+    // The head-up display's bar of the boss's life ("Canvas/BossLife"), shown while it lives.
+    static inline const std::string HUD_LIFE_BAR = "BossLife";
+    void ShowLifeOnHud() const;
 
     float totalLife = 0.0f;
     float lifeCurrent = 0.0f;

@@ -399,6 +399,21 @@ void MakeHud(SceneObject* root) {
                                                       {1.0f, 1.0f, 1.0f, 1.0f});
     pointsLabel->bold = true;
 
+    // The boss's life, large enough to read at a glance, along the bottom edge, clear of the
+    // points labels flying up to the score (boss levels only).
+    engine::Image* bossLife = UiBuilder::MakeImage(
+        root, "BossLife", UiLayout::At({0.0f, 36.0f}, {660.0f, 50.0f}, {0.5f, 0.0f}),
+        {0.08f, 0.06f, 0.14f, 0.85f});
+    bossLife->raycastTarget = false;
+    engine::Image* bossFill = UiBuilder::MakeImage(
+        &bossLife->Object(), "Fill", UiLayout::Fill(5, 5, 5, 5), {0.95f, 0.25f, 0.3f, 1.0f});
+    bossFill->fillMethod = engine::Image::FillMethod::HORIZONTAL;
+    bossFill->raycastTarget = false;
+    engine::Label* bossText = UiBuilder::MakeLabel(&bossLife->Object(), "Text", UiLayout::Fill(),
+                                                   "BOSS", 38.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    bossText->bold = true;
+    bossLife->Object().SetActive(false);
+
     engine::Button* retry = MakeRoundButton(
         root, "Replay", UiLayout::At({-30.0f, -40.0f}, {170.0f, 90.0f}, {1.0f, 1.0f}), "Retry",
         {0.55f, 0.25f, 0.3f, 0.85f}, OnMain(&SpaceShooterMain::OnClick_Replay));

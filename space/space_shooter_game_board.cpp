@@ -5,6 +5,7 @@
 #include "space/space_shooter_game_board.h"
 
 #include <algorithm>  // for std::min
+#include <memory>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
@@ -58,7 +59,30 @@ void SpaceShooterGameBoard::Start() {
     CalcMeasures();
     MakeFlyersGroups();
     ReadAllDots();
+    if (HasNoEntryPaths()) {
+        ShowMissingEntryPaths();
+        return;
+    }
     DrawLevel();
+}
+
+bool SpaceShooterGameBoard::HasNoEntryPaths() const {
+    return !main->isMegaLevel && !main->isAsteroidsLevel && (!allDots || allDots->empty());
+}
+
+void SpaceShooterGameBoard::ShowMissingEntryPaths() {
+    Utils::Log("The space shooter's entry paths (resource \"dots\") are missing or empty");
+    // Flyers with no path to fly would stand piled where they were made; none is shown, and
+    // the level stays open (not won) behind the message.
+    for (const auto& group : flyerGroups->allGroups) {
+        for (const auto* half : {&group->group, &group->groupMirrored}) {
+            for (const auto& [name, flyer] : *half) {
+                if (SceneObject* object = flyer.sceneObject.Get()) object->SetActive(false);
+            }
+        }
+    }
+    Require("Canvas/MenuFolder/ButtonBack")->SetActive(true);
+    main->reporter.SetMsgBoxInfo(std::make_shared<MsgBoxInfo>(MISSING_ENTRY_PATHS_MESSAGE));
 }
 
 void SpaceShooterGameBoard::Update() {
@@ -134,6 +158,7 @@ engine::Sequence SpaceShooterGameBoard::CreateAsteroids() {
     for (int i = 0; i < main->numOfAsteroids; ++i) {
         co_await engine::Wait{delay};
         Utils::InstantiateRuntimeObject(ASTEROID);
+        ++asteroidsLaunched;
     }
 }
 
@@ -171,7 +196,7 @@ void SpaceShooterGameBoard::BuildFlyerEntry(FlyerMap& flyerGroup, const Dots& do
 }
 
 void SpaceShooterGameBoard::MoveFlyerGroup() {
-    if (main->isMegaLevel || main->isAsteroidsLevel || !flyerGroups) return;
+    if (main->isMegaLevel || main->isAsteroidsLevel || !flyerGroups || HasNoEntryPaths()) return;
     if (flyerGroups->allGroups.empty()) return;
     if (!timeCycleMoveFlyers->DidCycleEnd()) return;
     const int groupCount = static_cast<int>(flyerGroups->allGroups.size());
@@ -189,6 +214,8 @@ void SpaceShooterGameBoard::MoveFlyerGroup() {
 void SpaceShooterGameBoard::CheckLevelWon() {
     if (!timeCycleCheckNoMoreFlyers->DidCycleEnd()) return;
     if (main->isAsteroidsLevel) {
+        // The sky may be clear for a moment between two asteroids: the rain must be over.
+        if (asteroidsLaunched < main->numOfAsteroids) return;
         SceneObject* asteroids = Utils::Find("Runtime/" + ASTEROID + "All");
         if (!asteroids || asteroids->GetTransform().ChildCount() > 0) return;
         main->LevelWon(0.0f);

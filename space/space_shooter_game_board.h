@@ -191,6 +191,12 @@ public:
 
     // Dot lists and paths.
     void ReadAllDots();
+    // Without dot lists no formation can fly in: the player is told so instead.
+    bool HasNoEntryPaths() const;
+    void ShowMissingEntryPaths();
+    static inline const std::string MISSING_ENTRY_PATHS_MESSAGE =
+        "This level cannot be played: the flight paths of the flyers are missing from the "
+        "game's files. Please reinstall the game.";
     // The next path design for a group, placed and scaled for this board.
     Dots GetDots();
     SegmentList BuildSegmentList(const Dots& dots, bool withDrawing, float initialDelaySeconds);
@@ -208,6 +214,8 @@ public:
     int cols = 8;
     std::unique_ptr<FlyerGroups> flyerGroups;
     // Not created on asteroid levels.
+    // Asteroids sent so far on an asteroid level.
+    int asteroidsLaunched = 0;
     std::optional<std::vector<Dots>> allDots;
     engine::ObjectRef rotationDirectionChecker;
     std::optional<TimeCycle> timeCycleMoveFlyers;

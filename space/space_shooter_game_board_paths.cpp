@@ -3,6 +3,7 @@
 // of the controller's animation engine or, stepped by its owner, on its own.
 #include <algorithm>  // for std::clamp
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 
@@ -283,9 +284,14 @@ bool SpaceShooterGameBoard::SegmentList::Step() {
 void SpaceShooterGameBoard::ReadAllDots() {
     if (main->isAsteroidsLevel) return;
     allDots.emplace();
-    // A missing resource reads as no lists; the first GetDots then fails.
+    // A missing or broken resource reads as no lists, which the board then tells the player.
     const std::optional<std::string> text = engine::Resources::LoadText("dots");
-    *allDots = DotListsFromText(text.value_or(""));
+    try {
+        *allDots = DotListsFromText(text.value_or(""));
+    } catch (const std::exception& e) {
+        Utils::Log(std::string("The space shooter's entry paths cannot be read: ") + e.what());
+        allDots->clear();
+    }
 }
 
 SpaceShooterGameBoard::Dots SpaceShooterGameBoard::GetDots() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>  // for std::min
 #include <any>
+#include <cmath>  // for std::fabs
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/text_view.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -21,6 +23,7 @@
 #include "foundation/app_settings.h"
 #include "foundation/background_music.h"
 #include "foundation/utils.h"
+#include "shell/banner.h"
 #include "space/levels_screen.h"
 #include "space/space_pieces.h"
 
@@ -121,6 +124,7 @@ void SpaceShooterMain::Start2() {
             screen->reload = [this] { Reload(); };
         }
     }
+    AnnounceRetry();
     reporter.SendLevelStart();
     SetPointsMax();
     AdPacing::InitializeAds();
@@ -226,9 +230,44 @@ void SpaceShooterMain::DeleteFlyer(SceneObject* flyer) {
 
 // ---- Points ----
 
+// Every scoring event keeps its own label, whose arrival adds its points. Under fire (a stream
+// of hits on the boss) labels that start close together in time and place show as one: the
+// first carries the group's total and the others fly without text. The shown ones start a
+// little apart, shrink on the way and vanish shortly before they reach the score, so they
+// never pile up over it.
 void SpaceShooterMain::AddPoints(const std::string& forItem, Vec3 pos) {
     if (!myAnimator) return;
-    myAnimator->AnimatePointsTextLabel(pos, GetPointsPerItem(forItem), -1);
+    const int points = GetPointsPerItem(forItem);
+    const float now = engine::Time::time;
+    engine::TextView* groupText = labelGroup_.text.Get();
+    const bool joins = groupText && now - labelGroup_.startTime < LABEL_GROUP_SECONDS &&
+                       glm::distance(pos, labelGroup_.origin) < LABEL_GROUP_DISTANCE;
+    const float spread = joins ? 0.0f : LABEL_SPREAD[labelGroup_.count++ % LABEL_SPREAD.size()];
+    myAnimator->AnimatePointsTextLabel(pos + Vec3(spread, 0.0f, 0.0f), points, -1);
+    SceneObject* label = NewestFlyingLabel();
+    engine::TextView* text =
+        label ? label->FindComponentInChildren<engine::TextView>(true) : nullptr;
+    if (!text) return;
+    if (joins) {
+        text->text.clear();
+        labelGroup_.points += points;
+        groupText->text = std::to_string(labelGroup_.points);
+        return;
+    }
+    labelGroup_ = {text, now, pos, points, labelGroup_.count};
+    const Vec3 scale = label->GetTransform().LocalScale();
+    myAnimator->AddAnim(label, MyAnimator::ANIM_SCALE, scale * LABEL_END_SCALE,
+                        LABEL_VISIBLE_SECONDS);
+    const int shown =
+        myAnimator->AddAnim(label, MyAnimator::ANIM_DELAY, Vec3(0.0f), LABEL_VISIBLE_SECONDS);
+    myAnimator->AddWaitingAnim(label, MyAnimator::ANIM_DISABLE, Vec3(0.0f), 0.0f, shown);
+}
+
+SceneObject* SpaceShooterMain::NewestFlyingLabel() {
+    SceneObject* folder = Utils::Find("Runtime/FlyingLabelAll");
+    if (!folder || folder->GetTransform().ChildCount() == 0) return nullptr;
+    const auto& labels = folder->GetTransform().Children();
+    return &labels.back()->Object();
 }
 
 void SpaceShooterMain::AddPoints(int points) { pointsCurrent += points; }
@@ -317,7 +356,11 @@ void SpaceShooterMain::LevelFailed() {
 }
 
 engine::Sequence SpaceShooterMain::LevelFailed2() {
-    co_await engine::Wait{2.0f};
+    // The explosion first, then the banner; it stays up across the reload into the retry.
+    co_await engine::Wait{SHIP_LOST_BANNER_DELAY};
+    Banner::Show(SHIP_LOST_TEXT, SHIP_LOST_BANNER_SECONDS);
+    co_await engine::Wait{2.0f - SHIP_LOST_BANNER_DELAY};
+    retryOfLevel = Utils::CurrentLevel();
     Reload();
 }
 
@@ -336,7 +379,18 @@ void SpaceShooterMain::Reload() { engine::ReloadScene(); }
 
 // ---- Buttons and menu ----
 
-void SpaceShooterMain::OnClick_Replay() { Reload(); }
+void SpaceShooterMain::OnClick_Replay() {
+    retryOfLevel = Utils::CurrentLevel();
+    Reload();
+}
+
+void SpaceShooterMain::AnnounceRetry() {
+    const int level = Utils::CurrentLevel();
+    if (retryOfLevel == level) {
+        Banner::Show("Level " + std::to_string(level) + "\n" + RETRY_TEXT, RETRY_BANNER_SECONDS);
+    }
+    retryOfLevel = 0;
+}
 
 void SpaceShooterMain::MenuButtonSetActive(bool isActive) {
     Require("Canvas/MenuFolder/ButtonMenu")->SetActive(isActive);
@@ -396,9 +450,13 @@ void SpaceShooterMain::CheckScreenResolutionChange() {
     const engine::Vec2 present{static_cast<float>(engine::Screen::width),
                                static_cast<float>(engine::Screen::height)};
     if (screenSize == engine::Vec2(0.0f, 0.0f)) screenSize = present;
-    if (present != screenSize) {
-        Utils::Log("Space: the screen changed size, the level restarts");
-        screenSize = present;
+    // The board is laid out in world units, which follow the screen's shape only: a window
+    // that merely scales the portrait screen leaves the level as it is.
+    const bool reshaped =
+        std::fabs(present.x / present.y - screenSize.x / screenSize.y) > SCREEN_SHAPE_TOLERANCE;
+    screenSize = present;
+    if (reshaped) {
+        Utils::Log("Space: the screen changed shape, the level restarts");
         Reload();
     }
 }

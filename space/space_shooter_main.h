@@ -6,6 +6,7 @@
 // run inside a guard that logs any error.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 namespace engine {
 class Image;
 class Label;
+class TextView;
 }  // namespace engine
 
 class SpaceShooterMain : public AnimatorOwnerOf<SpaceShooterMain>, public MsgBoxSource {
@@ -73,6 +75,15 @@ public:
     // A points label from `pos` to the points text; its points count when it arrives.
     void AddPoints(const std::string& forItem, engine::Vec3 pos);
     void AddPoints(int points);
+    // Labels of hits this close in time (seconds) and place (world units) show as one.
+    static constexpr float LABEL_GROUP_SECONDS = 0.3f;
+    static constexpr float LABEL_GROUP_DISTANCE = 2.0f;
+    // Side offsets of the shown labels' starts, in turn.
+    static constexpr std::array<float, 5> LABEL_SPREAD{0.0f, -0.7f, 0.7f, -0.35f, 0.35f};
+    // A shown label shrinks to this share over its visible time, then vanishes; it arrives
+    // (and its points count) at the end of its one-second flight.
+    static constexpr float LABEL_END_SCALE = 0.5f;
+    static constexpr float LABEL_VISIBLE_SECONDS = 0.8f;
     // The routine the label's end starts: adds routineParams[0] (int) points.
     engine::Sequence AddPoints(const engine::RoutineArgs& routineParams);
     void UpdatePointsProgressBar();
@@ -87,6 +98,16 @@ public:
     void SetNextLevel();
     void SetHighiestLevelWon();
     void Reload();
+    // A level started again after a loss or the retry button says so in a banner.
+    void AnnounceRetry();
+    static inline const std::string SHIP_LOST_TEXT = "Ship lost";
+    static inline const std::string RETRY_TEXT = "Try again";
+    // The banner comes once the explosion has had its moment.
+    static constexpr float SHIP_LOST_BANNER_DELAY = 0.8f;
+    static constexpr float SHIP_LOST_BANNER_SECONDS = 1.5f;
+    static constexpr float RETRY_BANNER_SECONDS = 1.6f;
+    // The level being started again, kept across the reload; 0 for a plain start.
+    static inline int retryOfLevel = 0;
 
     // ---- Buttons and menu ----
     void OnClick_Replay();
@@ -149,6 +170,8 @@ public:
     engine::ObjectRef player;
     // Set once the level is won, failed or left; never cleared within a scene load.
     bool levelFinish = false;
+    // The boss has taken its last hit: from then on the ship cannot be lost.
+    bool bossBeaten = false;
     // The delay LevelWon was called with; negative until then.
     float levelWonDelay = -1.0f;
     // Stars flown in so far (0 to 3).
@@ -160,11 +183,24 @@ public:
     engine::ObjectRef star2;
     engine::ObjectRef star3;
     engine::Label* pointsText = nullptr;
-    // Screen size in pixels at the last check; (0, 0) before the first.
+    // Screen size in pixels at the last check; (0, 0) before the first. Only a change of its
+    // shape (width over height, beyond this much) restarts the level.
+    static constexpr float SCREEN_SHAPE_TOLERANCE = 0.01f;
     engine::Vec2 screenSize{0.0f, 0.0f};
     float lastCheckScreenSizeTime = 0.0f;
 
 private:
+    // The label of the points group being gathered (see AddPoints).
+    struct LabelGroup {
+        engine::Ref<engine::TextView> text;
+        float startTime = 0.0f;
+        engine::Vec3 origin{0.0f};
+        int points = 0;
+        int count = 0;  // groups so far, for the spread
+    };
+    static engine::SceneObject* NewestFlyingLabel();
+
+    LabelGroup labelGroup_;
     // Owns what the inherited `sounds` points at.
     std::unique_ptr<Sounds> soundPlayer_;
 };

@@ -15,7 +15,8 @@ void Bullet::OnStart() {
     engine::RigidBody* body = GetComponent<engine::RigidBody>();
     if (gunArea && direction && body) {
         body->SetVelocity(
-            (direction->GetTransform().Position() - gunArea->GetTransform().Position()) * ballSpeed);
+            (direction->GetTransform().Position() - gunArea->GetTransform().Position()) *
+            ballSpeed);
     }
     startingPosition = GetTransform().Position();
 }

@@ -22,6 +22,7 @@
 #include "foundation/app_settings.h"
 #include "foundation/sounds.h"
 #include "foundation/utils.h"
+#include "shell/banner.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -242,14 +243,23 @@ void LevelWallBombing::UpdateProgressBar() {
     if (percentDroppedForUI >= COMPLETE_SHARE) LevelCompleted();
 }
 
+// Both ends load a fresh wall at once; the banner tells the player over it what happened.
 void LevelWallBombing::LevelCompleted() {
     engine::DebugLog::Log("LevelWallBombing: level completed");
+    Banner::Show(LEVEL_COMPLETED_TEXT + "\n" + ShareDownText(), OUTCOME_BANNER_SECONDS);
     engine::LoadScene(SCENE_NAME);
 }
 
 void LevelWallBombing::LevelFailed() {
     engine::DebugLog::Log("LevelWallBombing: level failed");
+    Banner::Show(LEVEL_FAILED_TEXT + "\n" + ShareDownText(), OUTCOME_BANNER_SECONDS);
     engine::LoadScene(SCENE_NAME);
+}
+
+std::string LevelWallBombing::ShareDownText() const {
+    if (totalBuildingCubes <= 0) return "";
+    const int fallen = totalBuildingCubes - remainingBuildingCubes;
+    return std::to_string(fallen * 100 / totalBuildingCubes) + " % of the wall came down";
 }
 
 // ---- Firing mode ----
@@ -289,7 +299,12 @@ void LevelWallBombing::AimArea_OnPointerUp(Vec2 /*screenPosition*/) { StopFiring
 
 void LevelWallBombing::StartFiring() {
     continueShooting = true;
-    if (isShootModeAutomatic) StartSequence(Shoot());
+    // A second finger (or the fire key beside a finger) must not start a second series:
+    // that would double the fire rate.
+    if (isShootModeAutomatic && !seriesRunning_) {
+        seriesRunning_ = true;
+        StartSequence(Shoot());
+    }
 }
 
 void LevelWallBombing::StopFiring() {
@@ -341,7 +356,10 @@ engine::Sequence LevelWallBombing::Shoot() {
     co_await engine::Wait{isShootModeAutomatic ? AUTOMATIC_SHOT_WAIT : SINGLE_SHOT_WAIT};
     SceneObject* ballTemplate = ballTemplate_.Get();
     SceneObject* muzzle = gunBody.Get();
-    if (!ballTemplate || !muzzle) co_return;
+    if (!ballTemplate || !muzzle) {
+        seriesRunning_ = false;
+        co_return;
+    }
     engine::Transform* folder = ballTemplate->Parent();
     SceneObject* ball = engine::Instantiate(*ballTemplate, folder ? &folder->Object() : nullptr);
     ball->GetTransform().SetPosition(muzzle->GetTransform().Position());
@@ -351,5 +369,9 @@ engine::Sequence LevelWallBombing::Shoot() {
     ballsCounter -= 1;
     if (ballsCounter <= 0) LevelFailed();
     if (engine::Label* text = ballsCounterText.Get()) text->text = std::to_string(ballsCounter);
-    if (continueShooting) StartSequence(Shoot());
+    if (continueShooting) {
+        StartSequence(Shoot());
+    } else {
+        seriesRunning_ = false;
+    }
 }

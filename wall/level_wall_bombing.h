@@ -41,6 +41,9 @@ public:
     static constexpr float SPHERE_SCALE_FACTOR = 1.8333334f;
 
     static constexpr int BALLS_PER_LEVEL = 20;
+    static inline const std::string LEVEL_COMPLETED_TEXT = "Wall down!";
+    static inline const std::string LEVEL_FAILED_TEXT = "Out of balls";
+    static constexpr float OUTCOME_BANNER_SECONDS = 2.0f;
     static constexpr float COMPLETE_SHARE = 0.8f;
     static constexpr float AUTOMATIC_SHOT_WAIT = 0.8f;
     static constexpr float SINGLE_SHOT_WAIT = 0.4f;
@@ -144,6 +147,8 @@ public:
     void StopFiring();
     void LevelCompleted();
     void LevelFailed();
+    // "63 % of the wall came down", for the banner of a level's end.
+    std::string ShareDownText() const;
     void ShootingReadFromSetting();
     void ShootingReadFromToggle();
     void SetShootingModeUIText();
@@ -158,4 +163,6 @@ private:
     engine::Ref<engine::Toggle> toggleAutoShoot_;
     engine::Ref<engine::Label> toggleText_;
     engine::Vec2 padAim_{0.0f, 0.0f};
+    // An automatic series is under way: a shot is waiting and will start the next one.
+    bool seriesRunning_ = false;
 };

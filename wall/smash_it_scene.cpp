@@ -2,8 +2,11 @@
 // the templates made here; this file only decides how things look and where they stand.
 //
 // Layout (world units, left-handed, the camera looks along +z): the wall's front face is at
-// z = -0.18 with its bottom on the floor (y = 0); the gun turns about a point 6 units in front
-// of it, low enough that its resting aim (9 degrees up) meets the wall's middle.
+// z = -0.18 with its bottom on the floor (y = 0). The gun turns 17 degrees each way and from
+// 24 degrees up to 6 degrees down, resting at 9 degrees up; it stands 10.2 units in front of
+// the wall and 1.12 high, so that this range reaches every cube: x to 10.2 * tan 17 = 3.1 (the
+// wall ends at 2.84), y from 1.12 - 10.2 * tan 6 = 0.05 (the lowest row's centres are at 0.09)
+// up to 1.12 + 10.2 * tan 24 = 5.66 (the top is 5.5), and the resting aim meets the middle.
 #include "wall/smash_it_scene.h"
 
 #include <cmath>
@@ -51,9 +54,10 @@ using engine::Vec3;
 
 namespace {
 
-constexpr Vec3 GUN_PIVOT{0.0f, 1.8f, -6.2f};
-constexpr Vec3 CAMERA_POSITION{0.0f, 4.3f, -11.6f};
-constexpr float CAMERA_PITCH = 7.0f;
+constexpr Vec3 GUN_PIVOT{0.0f, 1.12f, -10.38f};
+constexpr Vec3 CAMERA_POSITION{0.0f, 3.3f, -16.6f};
+constexpr float CAMERA_PITCH = 5.0f;
+constexpr float CAMERA_FIELD_OF_VIEW = 44.0f;
 constexpr float BALL_SCALE = 0.3f;
 constexpr float PROGRESS_BAR_LENGTH = 5.5f;
 constexpr float PROGRESS_BAR_HEIGHT = 6.0f;
@@ -132,7 +136,8 @@ std::shared_ptr<engine::Texture> PadTexture() {
     static const std::shared_ptr<engine::Texture> texture = [] {
         auto t = std::make_shared<engine::Texture>(256, 256, engine::colors::CLEAR);
         engine::Painter p(*t);
-        p.FillCircle({128, 128}, 124, {0.08f, 0.06f, 0.18f, 0.45f});
+        // Dark enough that falling debris behind it never hides the pad.
+        p.FillCircle({128, 128}, 124, {0.08f, 0.06f, 0.18f, 0.82f});
         p.StrokeCircle({128, 128}, 124, 6, {1.0f, 1.0f, 1.0f, 0.9f});
         p.StrokeCircle({128, 128}, 70, 3, {1.0f, 1.0f, 1.0f, 0.45f});
         p.Line({128, 20}, {128, 236}, 2, {1.0f, 1.0f, 1.0f, 0.35f});
@@ -238,7 +243,7 @@ void MakeCameraAndLights() {
     cameraObject->GetTransform().SetPosition(CAMERA_POSITION);
     cameraObject->GetTransform().SetEulerAngles({CAMERA_PITCH, 0.0f, 0.0f});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
-    camera->fieldOfView = 60.0f;
+    camera->fieldOfView = CAMERA_FIELD_OF_VIEW;
     camera->backgroundColor = {0.05f, 0.04f, 0.16f, 1.0f};
 
     SceneObject* lights = engine::CreateObject("Lights");
@@ -269,6 +274,13 @@ void MakeGroundAndBackdrop() {
     nightView->texture = NightTexture();
     nightView->lit = false;
 
+    // Behind the wall on the aiming layer: the aim through a hole still finds a mark, and a
+    // ball sent through it bursts there and takes the hole's edges with it.
+    SceneObject* backstop = engine::CreateObject("Backstop");
+    backstop->GetTransform().SetPosition({0.0f, 2.85f, 0.75f});
+    backstop->GetTransform().SetLocalScale({6.4f, 5.9f, 0.2f});
+    backstop->AddComponent<engine::Collider>(engine::Collider::Shape::BOX);
+
     SceneObject* backdrop =
         MakeMesh("Backdrop", nullptr, MeshView::Shape::QUAD, engine::colors::WHITE,
                  {0.0f, 9.0f, 16.0f}, {80.0f, 20.0f, 1.0f});
@@ -283,8 +295,8 @@ void MakeGun(SceneObject* level) {
     stand->GetTransform().SetLocalPosition({GUN_PIVOT.x, 0.0f, GUN_PIVOT.z});
     MakeMesh("Base", stand, MeshView::Shape::CUBE, METAL_DARK, {0.0f, 0.08f, 0.0f},
              {1.1f, 0.16f, 0.9f});
-    MakeMesh("Post", stand, MeshView::Shape::CYLINDER, METAL, {0.0f, 0.8f, 0.0f},
-             {0.2f, 0.8f, 0.2f});
+    MakeMesh("Post", stand, MeshView::Shape::CYLINDER, METAL, {0.0f, GUN_PIVOT.y * 0.5f, 0.0f},
+             {0.2f, GUN_PIVOT.y * 0.5f, 0.2f});
     MakeMesh("Saddle", stand, MeshView::Shape::CYLINDER, METAL_DARK,
              {0.0f, GUN_PIVOT.y - 0.3f, 0.0f}, {0.5f, 0.06f, 0.5f});
 

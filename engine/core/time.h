@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/core/screen.h"  // for Screen, which readers of the clock often need too
+
 namespace engine {
 
 struct Time {
@@ -24,14 +26,6 @@ struct Time {
         fixedDeltaTime = 0.02f;
         frameCount = 0;
     }
-};
-
-// Size of the screen (or window drawable) in pixels. Screen positions have their origin at
-// the bottom-left corner with y up.
-struct Screen {
-    static inline int width = 540;
-    static inline int height = 960;
-    static inline float dpi = 160.0f;
 };
 
 }  // namespace engine

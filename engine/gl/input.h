@@ -1,6 +1,7 @@
 // Conversions from what the window system reports (top-left origin, window points that may
-// differ from drawable pixels on high-DPI screens, touches normalised to 0..1) to engine
-// screen pixels (bottom-left origin). Kept free of SDL so the replay path and tests share it.
+// differ from drawable pixels on high-DPI screens, touches normalised to 0..1) to drawable
+// pixels (bottom-left origin); ScreenPointerFilter then brings them onto the logical screen. Kept
+// free of SDL so the replay path and tests share it.
 #pragma once
 
 #include "engine/core/math.h"

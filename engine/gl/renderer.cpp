@@ -404,11 +404,8 @@ void Renderer::Render(Engine& engine) { impl_->Render(engine); }
 void Renderer::Impl::Render(Engine& engine) {
     stats = {};
     batch.drawCalls = 0;
-    const int width = std::max(Screen::width, 1);
-    const int height = std::max(Screen::height, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
+    ClearBackdrop();
     clipActive = false;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -430,6 +427,26 @@ void Renderer::Impl::Render(Engine& engine) {
         glErrorLogged = true;
         DebugLog::Log("Renderer: GL error " + std::to_string(status) + " in a frame");
     }
+}
+
+// The logical screen lies centred in the drawable; the backdrop beside it is cleared once and
+// everything after draws inside the screen only (camera clears included).
+void Renderer::Impl::ClearBackdrop() {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(LETTERBOX_BACKDROP.r, LETTERBOX_BACKDROP.g, LETTERBOX_BACKDROP.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(Screen::offsetX, Screen::offsetY, std::max(Screen::width, 1),
+               std::max(Screen::height, 1));
+    ScissorOnScreen(0, 0, Screen::width, Screen::height);
+}
+
+void Renderer::Impl::ScissorOnScreen(int x, int y, int w, int h) {
+    const int left = std::clamp(x, 0, Screen::width);
+    const int bottom = std::clamp(y, 0, Screen::height);
+    const int right = std::clamp(x + w, left, Screen::width);
+    const int top = std::clamp(y + h, bottom, Screen::height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(Screen::offsetX + left, Screen::offsetY + bottom, right - left, top - bottom);
 }
 
 void Renderer::Impl::CollectScene(Engine& engine) {
@@ -848,8 +865,9 @@ void Renderer::Impl::EmitParticles(const ParticleEmitter& emitter) {
 // --- Read-back ---------------------------------------------------------------------------
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
-    width = std::max(Screen::width, 1);
-    height = std::max(Screen::height, 1);
+    // The whole drawable, backdrop included.
+    width = std::max(Screen::drawableWidth, 1);
+    height = std::max(Screen::drawableHeight, 1);
     impl_->batch.Flush();
     std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

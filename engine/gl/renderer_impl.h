@@ -108,6 +108,9 @@ struct ViewInfo {
     std::uint32_t cullingMask = 0xFFFFFFFFu;
 };
 
+// The quiet colour beside the portrait screen in a wider or taller window.
+inline constexpr Color LETTERBOX_BACKDROP{0.055f, 0.06f, 0.085f, 1.0f};
+
 struct Renderer::Impl {
     // Set-up and tear-down.
     bool Init(std::string* error);
@@ -115,6 +118,10 @@ struct Renderer::Impl {
 
     // Frame.
     void Render(Engine& engine);
+    // The backdrop beside the logical screen, then the viewport and scissor on the screen.
+    void ClearBackdrop();
+    // Limits drawing to a rectangle of the logical screen (its pixels, bottom-left origin).
+    void ScissorOnScreen(int x, int y, int w, int h);
     void CollectScene(Engine& engine);
     void CollectObject(SceneObject& object);
     void DrawCamera(Camera& camera);

@@ -79,15 +79,14 @@ void Renderer::Impl::SetClip(bool clipped, const Vec4& rect) {
     clipActive = clipped;
     clipRect = rect;
     if (!clipped) {
-        glDisable(GL_SCISSOR_TEST);
+        ScissorOnScreen(0, 0, Screen::width, Screen::height);
         return;
     }
-    glEnable(GL_SCISSOR_TEST);
     const int x = static_cast<int>(std::floor(rect.x));
     const int y = static_cast<int>(std::floor(rect.y));
     const int w = std::max(0, static_cast<int>(std::ceil(rect.x + rect.z)) - x);
     const int h = std::max(0, static_cast<int>(std::ceil(rect.y + rect.w)) - y);
-    glScissor(x, y, w, h);
+    ScissorOnScreen(x, y, w, h);
 }
 
 void Renderer::Impl::DrawCanvases(bool cameraCanvases) {

@@ -4,8 +4,10 @@
 #include "engine/gl/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>  // for the X11 window behind an SDL window
 
 #include <cstdlib>
+#include <optional>
 #include <thread>  // for sleep_until
 
 #include "engine/core/debug_log.h"
@@ -39,6 +41,30 @@ std::vector<DisplayArea> DisplayAreas() {
         if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas.push_back({r.x, r.y, r.w, r.h});
     }
     return areas;
+}
+
+// SDL takes the size it asked the window system for as the window's size. Without a window
+// manager a full-screen request is never carried out, and SDL then reports the display's size
+// for a window that kept its own (and keeps reporting it after leaving full screen). On X11
+// the server is asked for the window's true size instead.
+bool TrueWindowSize(SDL_Window* window, int& width, int& height) {
+#if defined(ARCADE_HAS_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+        return false;
+    }
+    width = attributes.width;
+    height = attributes.height;
+    return width > 0 && height > 0;
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+    return false;
+#endif
 }
 
 }  // namespace
@@ -78,8 +104,8 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
     int samples = def.samples;
     for (;;) {
         SetContextAttributes(samples);
-        window->window_ = SDL_CreateWindow(def.title.c_str(), place.x, place.y, place.width,
-                                           place.height, flags);
+        window->window_ =
+            SDL_CreateWindow(def.title.c_str(), place.x, place.y, place.width, place.height, flags);
         if (window->window_) window->context_ = SDL_GL_CreateContext(window->window_);
         if (window->context_ || samples == 0) break;
         // A driver that cannot multisample refuses the whole context; try without.
@@ -117,12 +143,18 @@ Window::~Window() {
 void Window::UpdateMetrics() {
     SDL_GetWindowSize(window_, &metrics_.windowWidth, &metrics_.windowHeight);
     SDL_GL_GetDrawableSize(window_, &metrics_.drawableWidth, &metrics_.drawableHeight);
+    int trueWidth = 0;
+    int trueHeight = 0;
+    // X11 has no scaled points: window and drawable are the same pixels.
+    if (TrueWindowSize(window_, trueWidth, trueHeight)) {
+        metrics_.windowWidth = metrics_.drawableWidth = trueWidth;
+        metrics_.windowHeight = metrics_.drawableHeight = trueHeight;
+    }
     if (metrics_.drawableWidth <= 0 || metrics_.drawableHeight <= 0) {
         metrics_.drawableWidth = metrics_.windowWidth;
         metrics_.drawableHeight = metrics_.windowHeight;
     }
-    Screen::width = metrics_.drawableWidth;
-    Screen::height = metrics_.drawableHeight;
+    Screen::FitInto(metrics_.drawableWidth, metrics_.drawableHeight);
     const int display = SDL_GetWindowDisplayIndex(window_);
     float ddpi = 0.0f;
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
@@ -133,6 +165,11 @@ void Window::UpdateMetrics() {
 
 std::vector<PointerEvent> Window::PollEvents() {
     std::vector<PointerEvent> events;
+    auto push = [this, &events](PointerEvent event) {
+        if (std::optional<PointerEvent> mapped = pointerFilter_.Map(event)) {
+            events.push_back(*mapped);
+        }
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -145,9 +182,13 @@ std::vector<PointerEvent> Window::PollEvents() {
                     case SDL_WINDOWEVENT_RESIZED:
                         UpdateMetrics();
                         RememberWindowedPlace();
+                        redrawRequested_ = true;
                         break;
                     case SDL_WINDOWEVENT_MOVED:
                         RememberWindowedPlace();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        redrawRequested_ = true;
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
@@ -204,17 +245,17 @@ std::vector<PointerEvent> Window::PollEvents() {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     break;
                 mouseDown_ = true;
-                events.push_back({PointerEvent::Kind::DOWN,
-                                  MouseToScreen(static_cast<float>(e.button.x),
-                                                static_cast<float>(e.button.y), metrics_),
-                                  0});
+                push({PointerEvent::Kind::DOWN,
+                      MouseToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                                    metrics_),
+                      0});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                events.push_back({PointerEvent::Kind::DRAG,
-                                  MouseToScreen(static_cast<float>(e.motion.x),
-                                                static_cast<float>(e.motion.y), metrics_),
-                                  0});
+                push({PointerEvent::Kind::DRAG,
+                      MouseToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
+                                    metrics_),
+                      0});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
@@ -222,10 +263,10 @@ std::vector<PointerEvent> Window::PollEvents() {
                     break;
                 }
                 mouseDown_ = false;
-                events.push_back({PointerEvent::Kind::UP,
-                                  MouseToScreen(static_cast<float>(e.button.x),
-                                                static_cast<float>(e.button.y), metrics_),
-                                  0});
+                push({PointerEvent::Kind::UP,
+                      MouseToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                                    metrics_),
+                      0});
                 break;
             case SDL_FINGERDOWN: {
                 int id = 1;
@@ -236,22 +277,22 @@ std::vector<PointerEvent> Window::PollEvents() {
                     ++id;
                 }
                 fingers_[static_cast<long long>(e.tfinger.fingerId)] = id;
-                events.push_back({PointerEvent::Kind::DOWN,
-                                  TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_), id});
+                push({PointerEvent::Kind::DOWN, TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_),
+                      id});
                 break;
             }
             case SDL_FINGERMOTION: {
                 auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
                 if (it == fingers_.end()) break;
-                events.push_back({PointerEvent::Kind::DRAG,
-                                  TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_), it->second});
+                push({PointerEvent::Kind::DRAG, TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_),
+                      it->second});
                 break;
             }
             case SDL_FINGERUP: {
                 auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
                 if (it == fingers_.end()) break;
-                events.push_back({PointerEvent::Kind::UP,
-                                  TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_), it->second});
+                push({PointerEvent::Kind::UP, TouchToScreen(e.tfinger.x, e.tfinger.y, metrics_),
+                      it->second});
                 fingers_.erase(it);
                 break;
             }
@@ -319,6 +360,16 @@ Vec2 Window::StickPosition() const {
         if (glm::length(stick) > glm::length(furthest)) furthest = stick;
     }
     return furthest;
+}
+
+void Window::WaitForEvent(int timeoutMilliseconds) {
+    SDL_WaitEventTimeout(nullptr, timeoutMilliseconds);
+}
+
+bool Window::TakeRedrawRequest() {
+    const bool requested = redrawRequested_;
+    redrawRequested_ = false;
+    return requested;
 }
 
 bool Window::IsFullscreen() const {

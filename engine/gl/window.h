@@ -1,6 +1,6 @@
 // The desktop window (SDL2) with its OpenGL 3.3 core context. It turns mouse and touch input
 // into engine pointer events, keys and game-controller buttons into engine key events (game
-// controllers come and go while it runs), keeps engine::Screen at the drawable size, toggles
+// controllers come and go while it runs), fits engine::Screen into the drawable, toggles
 // fullscreen on F11 and reports focus, minimising and close to the app loop. With no display it can
 // open on SDL's offscreen driver, which still gives a real GL context (screenshots, CI).
 #pragma once
@@ -14,6 +14,7 @@
 
 #include "engine/core/key.h"
 #include "engine/core/pointer_event.h"
+#include "engine/core/screen_pointer_filter.h"
 #include "engine/gl/input.h"
 #include "engine/gl/window_placement.h"
 
@@ -53,11 +54,15 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Takes the pending window events; returns the pointer events among them, in order, in
-    // engine screen pixels. Also updates engine::Screen on resize.
+    // Takes the pending window events; returns the pointer events among them, in order, on
+    // the logical screen (see engine/core/screen.h). Also fits engine::Screen on resize.
     std::vector<PointerEvent> PollEvents();
     // Shows the frame (swap), then waits out the rest of the frame when vsync is not pacing.
     void Present();
+    // Sleeps until a window event arrives or `timeoutMilliseconds` pass (a paused loop).
+    void WaitForEvent(int timeoutMilliseconds);
+    // True once after the window was exposed or resized: its picture must be drawn again.
+    bool TakeRedrawRequest();
 
     // The key and controller-button events since the last call, in order. Key repeats are left
     // out; losing the focus lets go of every key held.
@@ -102,10 +107,12 @@ private:
     std::map<int, void*> controllers_;  // SDL joystick instance id -> SDL_GameController
     std::map<int, Vec2> sticks_;        // by instance id
     WindowPlacement windowed_;          // the last place out of full screen
+    bool redrawRequested_ = false;
     bool minimised_ = false;
     bool focused_ = true;
     bool mouseDown_ = false;
     std::map<long long, int> fingers_;  // SDL finger id -> pointer id
+    ScreenPointerFilter pointerFilter_;
     std::chrono::steady_clock::time_point lastPresent_{};
     int fastFrames_ = 0;
 };

@@ -13,8 +13,7 @@ Harness::Harness(HarnessDef def)
       log_(std::make_shared<std::vector<std::string>>()),
       logMutex_(std::make_shared<std::mutex>()) {
     Random::Seed(def_.seed);
-    Screen::width = def_.screenWidth;
-    Screen::height = def_.screenHeight;
+    Screen::SetExactly(def_.screenWidth, def_.screenHeight);
     auto lines = log_;
     auto mutex = logMutex_;
     const bool quiet = def_.quiet;

@@ -23,6 +23,7 @@
 #include "engine/ui/ui_rect.h"
 #include "foundation/app_settings.h"
 #include "foundation/utils.h"
+#include "shell/banner.h"
 #include "space/levels_screen_builder.h"
 
 namespace {
@@ -90,7 +91,8 @@ protected:
         return &page->GetTransform().Find("Path")->GetChild((level - 1) % 10)->Object();
     }
     SceneObject* Badge(int level) const {
-        return &Button(level)->GetTransform().Find("Image")->GetChild(0)->Object();
+        return ChildStartingWith(Button(level)->GetTransform().Find("Image")->Object(),
+                                 "PivotLevelState");
     }
     std::string LabelOf(int level) const {
         return Button(level)
@@ -237,6 +239,15 @@ TEST_F(LevelMap, WonLevelsAreMarkedAndOnlyOnePastTheHighestCanStart) {
         SceneObject* stars = ChildStartingWith(*Button(level), "PivotStars");
         ASSERT_EQ(stars != nullptr, won);
         EXPECT_EQ(Badge(level)->GetTransform().Find("WonAlready")->Object().ActiveSelf(), won);
+        // Past the one that can start, levels look locked: a lock and a dimmed planet.
+        const bool locked = level > 13;
+        EXPECT_EQ(Badge(level)->GetTransform().Find("Locked")->Object().ActiveSelf(), locked);
+        const auto* planet = Button(level)
+                                 ->GetTransform()
+                                 .Find("Image/Planet")
+                                 ->Object()
+                                 .GetComponent<engine::Image>();
+        EXPECT_EQ(planet->color.a < 1.0f, locked);
         if (stars) {
             EXPECT_TRUE(stars->ActiveSelf());
             const Vec2 at = stars->GetComponent<engine::UiRect>()->anchoredPosition;
@@ -247,9 +258,11 @@ TEST_F(LevelMap, WonLevelsAreMarkedAndOnlyOnePastTheHighestCanStart) {
         }
     }
 
-    Tap(Button(14));  // locked
+    Tap(Button(14));  // locked: it says so, and nothing starts
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(Utils::CurrentLevel(), 12);
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), "Level 14 is locked\nWin level 13 to open it");
 
     Tap(Button(13));
     EXPECT_EQ(reloads, 1);
@@ -292,11 +305,11 @@ TEST_F(LevelMap, TheLastPageHasNothingAboveIt) {
     ExpectConsistentStrip();
 }
 
-TEST_F(LevelMap, AStoredLevelPastTheEndStillBuildsTheLastPages) {
+TEST_F(LevelMap, AStoredLevelPastTheEndIsTheLastLevel) {
     Open(20000, 0);
     EXPECT_EQ(PageNumbers(), (std::vector<int>{999, 1000}));
     EXPECT_EQ(Screen()->AddPage(true), nullptr);
-    EXPECT_FALSE(Page(1000)->GetTransform().Find("Austronout")->Object().ActiveSelf());
+    EXPECT_TRUE(Page(1000)->GetTransform().Find("Austronout")->Object().ActiveSelf());
 }
 
 // A finger drags the strip a page and more in each direction: pages arrive one at a time,

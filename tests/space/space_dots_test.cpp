@@ -5,6 +5,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
+#include "engine/ui/label.h"
 #include "tests/space/space_test_support.h"
 
 namespace {
@@ -138,23 +139,34 @@ TEST_F(SpaceDotsTest, AsteroidLevelsReadNoLists) {
     EXPECT_TRUE(GuardErrors().empty());
 }
 
-TEST_F(SpaceDotsTest, ABrokenResourceStopsTheSetUpWithALogLineAndFramesGoOn) {
+TEST_F(SpaceDotsTest, AMissingEmptyOrBrokenResourceTellsThePlayerInsteadOfPilingFlyers) {
     const struct {
-        const char* text;
-        const char* error;
-    } cases[] = {{"", "No dot lists"},
+        const char* text;  // nullptr: no resource at all
+        const char* logged;
+    } cases[] = {{nullptr, "missing or empty"},
+                 {"", "missing or empty"},
                  {"0:-6,2|1,3\nno colon on this line\n", "without a label"},
                  {"0:-6,2|1,three\n", "Not a number"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        UseDots(c.text);
+        SCOPED_TRACE(c.text ? c.text : "(none)");
+        UseDots(c.text ? c.text : "");
+        if (!c.text) std::filesystem::remove(harness->GetPlatform().assetsFolder + "dots.txt");
         harness->ClearLog();
         Start(1);
-        const auto errors = GuardErrors();
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_TRUE(GuardErrors().empty()) << GuardErrors()[0];
+        EXPECT_TRUE(harness->LogContains(c.logged));
+        harness->StepFrames(1);
+        const std::string dialog = "Canvas/Dialogs/DialogMsgBox";
+        ASSERT_TRUE(harness->Find(dialog)->ActiveSelf());
+        EXPECT_EQ(harness->Find(dialog + "/PanelMsg/TextPanel/TextMessage")
+                      ->GetComponent<engine::Label>()
+                      ->text,
+                  Board::MISSING_ENTRY_PATHS_MESSAGE);
         harness->StepSeconds(12.0f);
-        EXPECT_EQ(GuardErrors().size(), 1u);
+        for (const Board::Flyer& flyer : AllFlyers()) {
+            EXPECT_FALSE(flyer.sceneObject->ActiveInHierarchy());
+        }
+        EXPECT_TRUE(GuardErrors().empty());
         EXPECT_FALSE(SpaceShooterMain::FromScene()->levelFinish);
     }
 }

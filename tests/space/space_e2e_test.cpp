@@ -1,10 +1,11 @@
 // The space shooter as the app runs it: 40 s of level 1, headless, then the scene dump. By then
 // every group has flown in and settled in its formation slots; the board's dive clock has sent
 // the first group out at 25 s and the second at 35 s, so those two may be away on a dive. The
-// ship is dragged far off the board first, so that its shots and the dives leave the formation
-// whole.
+// ship is dragged to the left edge of the screen first: it must stand there at the end, and
+// the only flyers its shots may have taken are those of the left half.
 #include <gtest/gtest.h>
 
+#include <algorithm>  // for std::includes
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -46,6 +47,7 @@ std::vector<DumpedFlyer> FlyersOf(const std::string& dump) {
 TEST(SpaceE2e, LevelOneAfterFortySecondsHasTheFormationInItsSlots) {
     const TempFolder folder;
     const std::string& dir = folder.Path();
+    // The drag goes past the screen's edge; the ship stops at the edge.
     std::ofstream(dir + "park.txt") << "0.1 down 270 900\n0.2 drag -3000 900\n";
     const AppRun run = RunApp({"--game", "SpaceShooter", "--headless", "--seconds", "40",
                                "--fixed-dt", "0.02", "--seed", "2", "--data-dir", dir, "--replay",
@@ -57,11 +59,20 @@ TEST(SpaceE2e, LevelOneAfterFortySecondsHasTheFormationInItsSlots) {
               std::string::npos);
     EXPECT_NE(dump.find("\"text\": \"LEVEL 1\""), std::string::npos);
 
-    const std::vector<DumpedFlyer> flyers = FlyersOf(dump);
-    ASSERT_EQ(flyers.size(), 40u) << dump.substr(0, 2000);
-
     // The level-1 grid on a 540 x 960 screen: 8 columns and 20 height units.
     const float width = 2.0f * SPACE_CAMERA_SIZE * 540.0f / 960.0f;
+    static const std::regex shipLine(
+        "\"path\": \"SpacePlayer\", [^\\n]*\"position\": \\[([-0-9.e]+), ");
+    std::smatch ship;
+    ASSERT_TRUE(std::regex_search(dump, ship, shipLine));
+    EXPECT_NEAR(std::stof(ship[1]), -width / 2.0f, 0.05f);
+
+    const std::vector<DumpedFlyer> flyers = FlyersOf(dump);
+    ASSERT_GE(flyers.size(), 30u) << dump.substr(0, 2000);
+    ASSERT_LE(flyers.size(), 40u);
+    int left = 0;
+    for (const DumpedFlyer& f : flyers) left += f.mirrored;
+    EXPECT_EQ(static_cast<int>(flyers.size()) - left, 20) << "a flyer of the right half is gone";
     const float cellWidth = width / 8.0f;
     const float cellHeight = 2.0f * SPACE_CAMERA_SIZE / 20.0f;
 
@@ -74,10 +85,10 @@ TEST(SpaceE2e, LevelOneAfterFortySecondsHasTheFormationInItsSlots) {
     int settled = 0;
     for (const auto& [group, members] : groups) {
         SCOPED_TRACE("group " + std::to_string(group));
-        // Numbered from 0 in each half.
+        // Numbered from 0 in each half; the left half may have lost some.
         std::set<int> real, mirrored;
         for (const DumpedFlyer* f : members) (f->mirrored ? mirrored : real).insert(f->number);
-        EXPECT_EQ(real, mirrored);
+        EXPECT_TRUE(std::includes(real.begin(), real.end(), mirrored.begin(), mirrored.end()));
         EXPECT_EQ(*real.rbegin(), static_cast<int>(real.size()) - 1);
 
         const bool mayBeDiving = group <= 1;

@@ -158,3 +158,36 @@ TEST_F(SpaceParametersTest, EveryItemIsWorthTheSamePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StoredLevelCase {
+    const char* stored;
+    int level;
+};
+
+// Stored by hand or set by the server: whatever the file holds, play starts within the levels.
+TEST_F(SpaceParametersTest, AStoredLevelOutsideTheLevelsIsHeldToThem) {
+    const StoredLevelCase cases[] = {
+        {"0", 1}, {"-5", 1}, {"-2147483648", 1}, {"10001", 10000}, {"2147483647", 10000}};
+    for (const StoredLevelCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        AppSettings::SetValue("CurrentLevel", c.stored);
+        AppSettings::SetValue("HighiestLevelWon", c.stored);
+        EXPECT_EQ(Utils::CurrentLevel(), c.level);
+        EXPECT_GE(Utils::HighiestLevelWon(), 0);
+        EXPECT_LE(Utils::HighiestLevelWon(), Utils::LevelCount());
+        ASSERT_TRUE(harness->LoadScene(SPACE_SHOOTER_SCENE));
+        harness->StepFrames(1);
+        SpaceShooterMain& main = *SpaceShooterMain::FromScene();
+        // Parameters stay on the line between level 1 and level 100 (no extrapolation).
+        EXPECT_GE(main.flyerMovingSpeed, 5.0f);
+        EXPECT_LE(main.flyerMovingSpeed, 7.0f);
+        EXPECT_GT(main.pointsMax, 0);
+        main.SetNextLevel();
+        EXPECT_EQ(Utils::CurrentLevel(), std::min(c.level + 1, Utils::LevelCount()));
+        EXPECT_TRUE(GuardErrors().empty()) << GuardErrors()[0];
+    }
+}
+
+}  // namespace

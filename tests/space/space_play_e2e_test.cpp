@@ -1,6 +1,6 @@
 // Level 1 played by the app end to end: a replay sweeps the ship left and right under the
-// formation for 120 s of game time. By then the level has been won (the next level is stored
-// and showing) or the ship has been hit (the level restarts, its number unchanged).
+// formation for 120 s of game time, and wins it (the next level is stored and showing). A ship
+// left standing where it starts loses this same run (seed 5): the win needs the steering.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,12 +38,12 @@ std::string SettingOf(const std::string& settingsText, const std::string& key) {
     return std::regex_search(settingsText, m, line) ? m[2].str() : "";
 }
 
-TEST(SpacePlayE2e, SweepingTheShipOnLevelOneEndsInAWinOrAHit) {
+TEST(SpacePlayE2e, SweepingTheShipWinsLevelOne) {
     const TempFolder folder;
     const std::string& dir = folder.Path();
     std::ofstream(dir + "sweep.txt") << SweepReplay();
     const AppRun run = RunApp({"--game", "SpaceShooter", "--headless", "--seconds", "120",
-                               "--fixed-dt", "0.02", "--seed", "3", "--data-dir", dir, "--replay",
+                               "--fixed-dt", "0.02", "--seed", "5", "--data-dir", dir, "--replay",
                                dir + "sweep.txt", "--dump", dir + "out.json"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string dump = ReadTextFile(dir + "out.json");
@@ -53,20 +53,14 @@ TEST(SpacePlayE2e, SweepingTheShipOnLevelOneEndsInAWinOrAHit) {
     if (stored.rfind("\xEF\xBB\xBF", 0) == 0) stored.erase(0, 3);
     const std::string settings = Utils::Decrypt(stored);
 
-    const bool won = run.output.find("Space level 1 won") != std::string::npos;
-    const bool hit = run.output.find("Space level 1 failed") != std::string::npos;
-    ASSERT_TRUE(won || hit) << run.output.substr(0, 3000);
-    if (won) {
-        EXPECT_EQ(SettingOf(settings, "CurrentLevel"), "2") << settings;
-        EXPECT_EQ(SettingOf(settings, "HighiestLevelWon"), "1") << settings;
-        EXPECT_NE(dump.find("\"text\": \"Retry 2\""), std::string::npos);
-    } else {
-        // A failed level restarts with the same number and nothing won.
-        const std::string level = SettingOf(settings, "CurrentLevel");
-        EXPECT_TRUE(level.empty() || level == "1") << settings;
-        EXPECT_TRUE(SettingOf(settings, "HighiestLevelWon").empty()) << settings;
-        EXPECT_NE(dump.find("\"text\": \"Retry 1\""), std::string::npos);
-    }
+    ASSERT_NE(run.output.find("Space level 1 won"), std::string::npos)
+        << run.output.substr(0, 3000);
+    EXPECT_EQ(run.output.find("Space level 1 failed"), std::string::npos);
+    // The sweep may clear the asteroids of level 2 as well.
+    const std::string level = SettingOf(settings, "CurrentLevel");
+    ASSERT_TRUE(level == "2" || level == "3") << settings;
+    EXPECT_EQ(SettingOf(settings, "HighiestLevelWon"), std::to_string(std::stoi(level) - 1));
+    EXPECT_NE(dump.find("\"text\": \"Retry " + level + "\""), std::string::npos);
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 
 #include "engine/core/time.h"
 #include "engine/render/sprite_view.h"
+#include "engine/render/text_view.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
 #include "foundation/utils.h"
+#include "shell/banner.h"
 #include "space/space_pieces.h"
 #include "tests/space/space_test_support.h"
 
@@ -241,10 +244,19 @@ TEST_F(SpacePlayTest, ABombAndAFlyerHittingTheShipInOneFrameFailTheLevelOnce) {
     EXPECT_TRUE(main.levelFinish);
     EXPECT_EQ(LogCount(*harness, "Space level 1 failed"), 1);
     EXPECT_EQ(Live("ExplosionBigAll").size(), 1u);
-    // The level restarts 2 s later with the same number.
-    harness->StepSeconds(2.1f);
+    // The explosion, then "Ship lost"; the level restarts 2 s after the hit with the same
+    // number, and says it is a second try.
+    harness->StepSeconds(0.7f);
+    EXPECT_EQ(Banner::Current(), nullptr);
+    harness->StepSeconds(0.2f);
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), "Ship lost");
+    harness->StepSeconds(1.2f);
     EXPECT_TRUE(Reloaded());
     EXPECT_EQ(Utils::CurrentLevel(), 1);
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), "Level 1\nTry again");
+    EXPECT_EQ(harness->Find("Canvas/Replay/Text")->GetComponent<engine::Label>()->text, "Retry 1");
     EXPECT_TRUE(GuardErrors().empty());
 }
 
@@ -348,6 +360,68 @@ TEST_F(SpacePlayTest, TheBossScoresEveryHitAndWinsAfterItsLastOne) {
     EXPECT_EQ(main.levelWonDelay, 0.1f);
 }
 
+// A stream of hits on the boss: every hit still counts 120 points when its label arrives, but
+// the labels show as a few groups, each with its total, and none is left showing near the
+// score it flies to. The head-up bar follows the boss's life.
+TEST_F(SpacePlayTest, UnderFireTheBossesLabelsStayFewReadableAndOffTheScore) {
+    SpaceShooterMain& main = Start(5);
+    Ship().stopShooting = true;
+    for (SceneObject* bullet : Live("BulletSingleAll")) engine::Destroy(bullet);
+    harness->StepSeconds(3.0f);  // the boss has flown down to its place
+    SceneObject* bossObject = AllFlyers().front().sceneObject.Get();
+    MegaFlyer* boss = bossObject->GetComponent<MegaFlyer>();
+    auto* bar = harness->Find("Canvas/BossLife/Fill")->GetComponent<engine::Image>();
+    EXPECT_TRUE(harness->Find("Canvas/BossLife")->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(bar->fillAmount, 1.0f);
+    const Vec3 score = main.CanvasItemToWorldPosition(main.pointsTextObject, -2.0f);
+    const Vec3 start = bossObject->GetTransform().Position();
+    const float way = glm::distance(Vec3(start.x, start.y, -2.0f), score);
+    int hits = 0;
+    int mostShown = 0;
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 200; ++frame) {
+        if (frame < 75) {
+            boss->HittingYou(bossObject->GetTransform().Position());
+            ++hits;
+        }
+        harness->StepFrames(1);
+        int shown = 0;
+        for (SceneObject* label : Live("FlyingLabelAll")) {
+            auto* text = label->FindComponentInChildren<engine::TextView>(true);
+            if (!label->ActiveInHierarchy() || text->text.empty()) continue;
+            ++shown;
+            nearest = std::min(nearest, glm::distance(label->GetTransform().Position(), score));
+        }
+        mostShown = std::max(mostShown, shown);
+    }
+    EXPECT_EQ(main.pointsCurrent, hits * 120);
+    EXPECT_LE(mostShown, 5);
+    EXPECT_GT(nearest, way * 0.15f);
+    EXPECT_NEAR(bar->fillAmount, (main.megaFlyerLife - hits) / main.megaFlyerLife, 1e-5f);
+}
+
+TEST_F(SpacePlayTest, BombsFallingOnTheShipWhileTheBeatenBossExplodesDoNotFailTheLevel) {
+    SpaceShooterMain& main = Start(5);
+    harness->StepFrames(2);
+    SceneObject* bossObject = AllFlyers().front().sceneObject.Get();
+    ASSERT_NE(bossObject, nullptr);
+    MegaFlyer* boss = bossObject->GetComponent<MegaFlyer>();
+    for (int i = 0; i < static_cast<int>(main.megaFlyerLife); ++i) {
+        boss->HittingYou(bossObject->GetTransform().Position());
+    }
+    // A bomb of its last volley lands on the ship through the physics during the explosion.
+    const Vec3 at = Ship().GetTransform().Position();
+    main.CreateBomb(at + Vec3(0.0f, 0.5f, 0.0f), at - Vec3(0.0f, 10.0f, 0.0f), 100, 3.0f);
+    harness->StepSeconds(0.5f);
+    EXPECT_TRUE(Live("FlyerBombAll").empty());
+    EXPECT_FALSE(harness->LogContains("Space level 5 failed"));
+    EXPECT_FALSE(Ship().stopShooting);
+    harness->StepSeconds(1.2f);
+    EXPECT_TRUE(main.levelFinish);
+    EXPECT_EQ(main.levelWonDelay, 0.1f);
+    EXPECT_TRUE(GuardErrors().empty());
+}
+
 TEST_F(SpacePlayTest, LeavingForTheLevelMapFreezesTheBoard) {
     SpaceShooterMain& main = Start(3);
     harness->StepSeconds(3.0f);
@@ -358,6 +432,18 @@ TEST_F(SpacePlayTest, LeavingForTheLevelMapFreezesTheBoard) {
     EXPECT_TRUE(harness->Find("Canvas/LevelsScreen")->ActiveSelf());
     EXPECT_TRUE(harness->Find("Canvas/MenuFolder/ButtonMenu")->ActiveSelf());
     EXPECT_FALSE(harness->Find("Canvas/MenuFolder/ButtonMenu/ButtonSounds")->ActiveSelf());
+    // The menu button stands on the map's top bar, which the pages scroll beneath.
+    harness->StepFrames(1);
+    SceneObject* header = harness->Find("Canvas/LevelsScreen/Header");
+    ASSERT_TRUE(header->ActiveInHierarchy());
+    EXPECT_EQ(header->GetTransform().GetSiblingIndex(),
+              harness->Find("Canvas/LevelsScreen")->GetTransform().ChildCount() - 1);
+    const engine::Rect2D bar = header->GetComponent<engine::UiRect>()->WorldBounds();
+    const engine::Rect2D menu = harness->Find("Canvas/MenuFolder/ButtonMenu")
+                                    ->GetComponent<engine::UiRect>()
+                                    ->WorldBounds();
+    EXPECT_LE(bar.min.y, menu.min.y);
+    EXPECT_GE(bar.max.y, menu.max.y - 0.5f);
     main.OnClick_MenuButton();
     EXPECT_TRUE(harness->Find("Canvas/MenuFolder/ButtonMenu/ButtonSounds")->ActiveSelf());
     main.OnClick_ButtonMusic();
@@ -371,12 +457,17 @@ TEST_F(SpacePlayTest, LeavingForTheLevelMapFreezesTheBoard) {
     EXPECT_TRUE(GuardErrors().empty());
 }
 
-TEST_F(SpacePlayTest, AResizedScreenRestartsTheLevelWithinASecond) {
+TEST_F(SpacePlayTest, OnlyAReshapedScreenRestartsTheLevelNotAResizedWindow) {
     Start(3);
     harness->StepSeconds(1.5f);
     MarkScene();
-    engine::Screen::width = 960;
-    engine::Screen::height = 540;
+    // Landscape and full-screen windows only scale the portrait screen.
+    for (const auto& [w, h] : {std::pair{900, 600}, std::pair{1920, 1080}, std::pair{541, 977}}) {
+        engine::Screen::FitInto(w, h);
+        harness->StepSeconds(1.1f);
+    }
+    EXPECT_FALSE(Reloaded());
+    engine::Screen::SetExactly(960, 540);
     harness->StepSeconds(1.1f);
     EXPECT_TRUE(Reloaded());
     EXPECT_EQ(Utils::CurrentLevel(), 3);
@@ -398,5 +489,49 @@ TEST_F(SpacePlayTest, APendingServerNoticeOpensTheMessageBox) {
         harness->Find(dialog + "/PanelMsg/TextPanel/TextMessage")->GetComponent<engine::Label>();
     EXPECT_EQ(text->text, "Welcome back, pilot");
 }
+
+}  // namespace
+
+namespace {
+
+// The loss as the player sees it, at several display rates: the explosion alone, then "Ship
+// lost", then the same level again saying it is a second try.
+class SpaceShipLostTest : public SpaceTest, public ::testing::WithParamInterface<float> {
+protected:
+    void SetUp() override {
+        SpaceTest::SetUp();
+        harness.reset();  // one engine at a time: the fixture's goes for one at this rate
+        engine::HarnessDef def;
+        def.frameSeconds = GetParam();
+        harness = std::make_unique<engine::Harness>(def);
+        harness->GetEngine().RegisterScene(SPACE_SHOOTER_SCENE, BuildSpaceShooterScene);
+        shipPlays = true;
+    }
+};
+
+TEST_P(SpaceShipLostTest, TheExplosionThenShipLostThenTheRetrySaysSo) {
+    Start(7);
+    harness->StepSeconds(0.5f);
+    SpacePlayer* ship = harness->Find("SpacePlayer")->GetComponent<SpacePlayer>();
+    ship->GotHit(nullptr);
+    engine::SceneObject* firstLoad = harness->Find("Main");
+    const engine::ObjectRef mark(firstLoad);
+    harness->StepSeconds(SpaceShooterMain::SHIP_LOST_BANNER_DELAY - 0.05f);
+    EXPECT_EQ(Banner::Current(), nullptr);
+    harness->StepSeconds(0.1f);
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), SpaceShooterMain::SHIP_LOST_TEXT);
+    EXPECT_TRUE(mark);
+    harness->StepSeconds(2.0f - SpaceShooterMain::SHIP_LOST_BANNER_DELAY);
+    EXPECT_FALSE(mark);  // reloaded 2 s after the hit
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), "Level 7\nTry again");
+    harness->StepSeconds(SpaceShooterMain::RETRY_BANNER_SECONDS + 0.1f);
+    EXPECT_EQ(Banner::Current(), nullptr);
+    EXPECT_EQ(Utils::CurrentLevel(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, SpaceShipLostTest,
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
 
 }  // namespace

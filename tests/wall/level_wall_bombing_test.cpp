@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/toggle.h"
+#include "shell/banner.h"
 #include "tests/wall/wall_fixture.h"
 #include "wall/bullet.h"
+#include "wall/wall_auto_player.h"
 
 namespace {
 
@@ -72,10 +75,15 @@ TEST_F(WallTest, AimingTurnsTheGunWithinItsClampedRangeAndMarksWhereTheRayMeetsT
     struct Case {
         float ax, ay;      // touch offset from the pad's centre, in units of its reach
         float pitch, yaw;  // expected gun angles
+        bool onWall;       // the full turn reaches past the wall's edges
     };
     const Case cases[] = {
-        {0.0f, 0.0f, -9.0f, 0.0f},  {0.5f, 0.0f, -9.0f, -8.5f},    {0.0f, -1.0f, -24.0f, 0.0f},
-        {-1.0f, 0.6f, 0.0f, 17.0f}, {3.0f, -4.0f, -24.0f, -17.0f},  // past the pad's edge: clamped
+        {0.0f, 0.0f, -9.0f, 0.0f, true},
+        {0.5f, 0.0f, -9.0f, -8.5f, true},
+        {0.0f, 0.9f, 4.5f, 0.0f, true},
+        {0.0f, -1.0f, -24.0f, 0.0f, false},
+        {-1.0f, 0.6f, 0.0f, 17.0f, false},
+        {3.0f, -4.0f, -24.0f, -17.0f, false},  // past the pad's edge: clamped
     };
     SceneObject* gun = Find("LevelWallBombing/GunArea");
     SceneObject* mark = Find("LevelWallBombing/StandArea/TargetMark");
@@ -86,8 +94,9 @@ TEST_F(WallTest, AimingTurnsTheGunWithinItsClampedRangeAndMarksWhereTheRayMeetsT
         EXPECT_NEAR(Signed(e.x), c.pitch, 1e-3f);
         EXPECT_NEAR(Signed(e.y), c.yaw, 1e-3f);
         EXPECT_NEAR(Signed(e.z), 0.0f, 1e-3f);
-        // The mark sits on the wall's front face, on the gun's line.
-        ASSERT_TRUE(mark->ActiveSelf());
+        // The mark sits on the wall's front face, on the gun's line; past the wall it hides.
+        ASSERT_EQ(mark->ActiveSelf(), c.onWall);
+        if (!c.onWall) continue;
         const Vec3 hit = mark->GetTransform().Position();
         EXPECT_NEAR(hit.z, -K, 0.02f);
         const Vec3 from = gun->GetTransform().Position();
@@ -100,7 +109,23 @@ TEST_F(WallTest, AimingTurnsTheGunWithinItsClampedRangeAndMarksWhereTheRayMeetsT
     EXPECT_NEAR(mark->GetTransform().Position().y, 2.75f, 0.05f);
 }
 
-TEST_F(WallTest, TheMarkHidesWhenTheRayFindsNothingThroughAHole) {
+TEST_F(WallTest, TheAimReachesEveryCubeOfTheWall) {
+    SceneObject* mark = Find("LevelWallBombing/StandArea/TargetMark");
+    WallAutoPlayer* player = Find("LevelWallBombing")->AddComponent<WallAutoPlayer>();
+    int reached = 0;
+    for (SceneObject* cube : Cubes()) {
+        const Vec3 centre = cube->GetTransform().Position();
+        const std::optional<engine::Vec2> pad = player->PadPointFor(centre);
+        if (!pad) continue;
+        level->AimShooter(*pad);
+        if (!mark->ActiveSelf()) continue;
+        const Vec3 hit = mark->GetTransform().Position();
+        reached += std::abs(hit.x - centre.x) <= K / 2 && std::abs(hit.y - centre.y) <= K / 2;
+    }
+    EXPECT_EQ(reached, 930);
+}
+
+TEST_F(WallTest, TheMarkShowsThroughAHoleOnWhatStandsBehindTheWall) {
     // Knock out the cubes around the middle; 0.4 s later they are out of the ray's layers.
     SceneObject* sphere = Find("LevelWallBombing/StandArea/ExplodingSphere");
     for (SceneObject* cube : Cubes()) {
@@ -110,10 +135,13 @@ TEST_F(WallTest, TheMarkHidesWhenTheRayFindsNothingThroughAHole) {
         }
     }
     harness->StepSeconds(1.0f);
+    SceneObject* mark = Find("LevelWallBombing/StandArea/TargetMark");
     level->AimShooter(PadPoint());
-    EXPECT_FALSE(Find("LevelWallBombing/StandArea/TargetMark")->ActiveSelf());
-    level->AimShooter(PadPoint(0.0f, -1.0f));
-    EXPECT_TRUE(Find("LevelWallBombing/StandArea/TargetMark")->ActiveSelf());
+    ASSERT_TRUE(mark->ActiveSelf());
+    EXPECT_GT(mark->GetTransform().Position().z, 0.5f);  // behind the wall
+    level->AimShooter(PadPoint(0.0f, 0.5f));
+    ASSERT_TRUE(mark->ActiveSelf());
+    EXPECT_NEAR(mark->GetTransform().Position().z, -K, 0.02f);  // on the wall again
 }
 
 // ---- Firing ----
@@ -149,6 +177,23 @@ TEST_F(WallTest, LiftingTheFingerInAutomaticModeStopsAfterTheShotAlreadyWaiting)
     harness->StepSeconds(4.0f);
     EXPECT_EQ(BallsCounterText(), "18");
     EXPECT_EQ(level->ballsCounter, 18);
+}
+
+TEST_F(WallTest, ASecondFingerInAutomaticModeKeepsOneSeriesAtTheSameRate) {
+    const engine::Vec2 aim = PadPoint(0.0f, -0.8f);
+    harness->PointerDown(aim.x, aim.y, 0);
+    harness->StepSeconds(0.3f);
+    harness->PointerDown(aim.x + 5.0f, aim.y, 1);
+    // Both fingers held for four seconds: five shots, 0.8 s apart, as with one finger.
+    harness->StepSeconds(3.75f);
+    EXPECT_EQ(level->ballsCounter, 15);
+    // Lifting and pressing again while a shot waits goes on with that same series.
+    harness->PointerUp(aim.x, aim.y, 0);
+    harness->PointerUp(aim.x + 5.0f, aim.y, 1);
+    harness->StepFrames(1);
+    harness->PointerDown(aim.x, aim.y, 0);
+    harness->StepSeconds(4.0f);
+    EXPECT_EQ(level->ballsCounter, 10);
 }
 
 TEST_F(WallTest, SingleShotModeFiresOneBallFourTenthsOfASecondAfterTheFingerLifts) {
@@ -233,7 +278,8 @@ TEST_F(WallTest, ABallBurstsIntoTheSphereOnTheWallAndFreesTheCubesItTouches) {
     // Two rounds on fresh walls, so that no shot flies into an earlier crater.
     const engine::Vec2 rounds[2][4] = {
         {{0.0f, 0.0f}, {0.8f, 0.7f}, {-0.8f, -0.6f}, {-0.5f, 0.9f}},
-        {{0.95f, 0.95f}, {-0.95f, -0.95f}, {0.95f, -0.95f}, {-0.95f, 0.95f}},
+        // Near the wall's corners (the full turn reaches a little past them).
+        {{0.85f, 0.85f}, {-0.85f, -0.85f}, {0.85f, -0.85f}, {-0.85f, 0.85f}},
     };
     for (const auto& round : rounds) {
         harness->GetEngine().LoadScene(LevelWallBombing::SCENE_NAME);
@@ -355,6 +401,13 @@ TEST_F(WallTest, SevenHundredFortyFourCompleteItOnceTheShownShareHasCaughtUp) {
     Refresh();
     EXPECT_EQ(LevelWallBombing::remainingBuildingCubes, 930);
     EXPECT_TRUE(harness->LogContains("level completed"));
+    // The fresh wall stands at once and the banner says over it how the last one ended.
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text(), "Wall down!\n80 % of the wall came down");
+    harness->StepSeconds(1.8f);
+    EXPECT_NE(Banner::Current(), nullptr);
+    harness->StepSeconds(0.3f);
+    EXPECT_EQ(Banner::Current(), nullptr);
 }
 
 TEST_F(WallTest, TheTwentiethShotFailsTheLevelAtOnce) {
@@ -372,6 +425,8 @@ TEST_F(WallTest, TheTwentiethShotFailsTheLevelAtOnce) {
     // before its ball can fly.
     EXPECT_NEAR(frames, 40, 1);
     EXPECT_TRUE(harness->LogContains("level failed"));
+    ASSERT_NE(Banner::Current(), nullptr);
+    EXPECT_EQ(Banner::Current()->Text().rfind("Out of balls\n", 0), 0u);
     Refresh();
     EXPECT_EQ(BallsCounterText(), "20");
     EXPECT_EQ(level->ballsCounter, 20);
