@@ -22,12 +22,16 @@ void HittingBall::OnCreate() {
     if (engine::SceneObject* shooter = Utils::Find(SHOOTER_PATH)) {
         angle = glm::radians(shooter->GetTransform().EulerAngles().y);
     }
-    SetVelocity(Vec3(std::sin(angle), 0.0f, std::cos(angle)) * ballSpeed * LAUNCH_FACTOR);
+    // The launch is also the velocity before the first step: the floor touched at once must
+    // not stop the ball.
+    oldVel = Vec3(std::sin(angle), 0.0f, std::cos(angle)) * ballSpeed * LAUNCH_FACTOR;
+    SetVelocity(oldVel);
 }
 
 void HittingBall::OnFixedStep() {
     KeepMoving();
     oldVel = Velocity();
+    reflectedThisStep_ = false;
 }
 
 Vec3 HittingBall::VelocityAfterContact(const std::string& name, Vec3 contactNormal,

@@ -54,4 +54,7 @@ private:
     engine::Vec3 Velocity() const;
     void SetVelocity(engine::Vec3 velocity);
     void CountSideWall(const std::string& name);
+
+    // A wall or cube turned the ball in the step whose contacts are being handled.
+    bool reflectedThisStep_ = false;
 };

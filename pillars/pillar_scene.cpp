@@ -62,7 +62,8 @@ constexpr float WARNING_Z = 2.2f;
 constexpr float FRONT_Z = 0.0f;
 constexpr float BACK_Z = 9.75f;
 constexpr float BORDER_HEIGHT = 0.6f;
-constexpr float BORDER_THICKNESS = 0.3f;
+// Thick enough that no ball passes through between two fixed steps.
+constexpr float BORDER_THICKNESS = 0.8f;
 constexpr Vec3 SHOOTER_POSITION{0.0f, 0.0f, 0.75f};
 constexpr Vec3 CAMERA_PIVOT{0.0f, 0.0f, 4.3f};
 constexpr float CAMERA_HEIGHT = 10.6f;
@@ -288,7 +289,6 @@ void MakeBallTemplates(SceneObject* models) {
     body->SetDrag(0.0f);
     body->SetAngularDrag(0.0f);
     body->SetConstraints(engine::RigidBody::FREEZE_POSITION_Y | engine::RigidBody::FREEZE_ROTATION);
-    body->SetContinuousCollision(true);
     body->SetSleepingThresholds(0.0f, 0.0f);
     ball->AddComponent<HittingBall>();
     ball->SetActive(false);
