@@ -648,9 +648,6 @@ void MakeCanvas(SceneObject* mainObject) {
     MakeTopBar(root);
     MakeToolButtons(root);
     MakeAimingControls(root);
-    SceneObject* confetti = &UiBuilder::MakePanel(root, "Confeti")->Object();
-    confetti->AddComponent<Confetti>();
-    confetti->SetActive(false);
 
     // Over the play while the game is paused; the dialogs, made after it, stay above it.
     UiBuilder::MakeBlocker(root, "CanvasFullBlocker")->Object().SetActive(false);
@@ -659,6 +656,10 @@ void MakeCanvas(SceneObject* mainObject) {
     MakeLevelCompletedDialog(dialogs);
     MakeDiamondsDialog(dialogs);
     BuildDialogMsgBox(*dialogs, mainObject);
+    // The cheer rains over the level-completed dialog.
+    SceneObject* confetti = &UiBuilder::MakePanel(root, "Confeti")->Object();
+    confetti->AddComponent<Confetti>();
+    confetti->SetActive(false);
 }
 
 }  // namespace
