@@ -103,6 +103,18 @@ void Main::OnFrame() {
     Guarded("frame", [this] { Update2(); });
 }
 
+std::shared_ptr<MsgBoxInfo> Main::PopMsgBoxInfo() {
+    std::shared_ptr<MsgBoxInfo> info = reporter.PopMsgBoxInfo();
+    if (!info) return info;
+    MsgBoxInfo::Method then = std::move(info->methodOnOK);
+    info->methodOnOK = [then](const std::string& argument) {
+        std::string result = then ? then(argument) : std::string();
+        if (Main* main = Main::FromScene()) main->RunGame();
+        return result;
+    };
+    return info;
+}
+
 Vec3 Main::CanvasItemToWorldPosition(SceneObject* item, float zValue) {
     auto* rect = item ? item->GetComponent<engine::UiRect>() : nullptr;
     engine::Camera* camera = engine::Camera::Main();

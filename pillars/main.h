@@ -56,7 +56,8 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
-    std::shared_ptr<MsgBoxInfo> PopMsgBoxInfo() override { return reporter.PopMsgBoxInfo(); }
+    // The pending request; its OK also gives play back, which every message box paused.
+    std::shared_ptr<MsgBoxInfo> PopMsgBoxInfo() override;
     engine::Vec3 CanvasItemToWorldPosition(engine::SceneObject* item, float zValue) override;
 
     void Start2();

@@ -44,6 +44,8 @@
 #include "pillars/pillar.h"
 #include "pillars/pillar_art.h"
 #include "pillars/pillar_cube.h"
+#include "pillars/pillar_menu_dialogs.h"
+#include "pillars/pillar_ui.h"
 #include "shell/dialog_msg_box_ui.h"
 
 using engine::Color;
@@ -70,8 +72,6 @@ constexpr float CAMERA_HEIGHT = 10.6f;
 
 const Color BORDER_COLOR{0.20f, 0.24f, 0.42f, 1.0f};
 const Color NEON{0.35f, 0.95f, 1.0f, 1.0f};
-const Color PANEL{0.08f, 0.07f, 0.20f, 0.92f};
-const Color BUTTON{0.28f, 0.34f, 0.75f, 1.0f};
 
 SceneObject* MakeMesh(const std::string& name, SceneObject* parent, MeshView::Shape shape,
                       const Color& color, Vec3 localPosition, Vec3 localScale) {
@@ -91,12 +91,6 @@ SceneObject* MakeText(const std::string& name, SceneObject* parent, const std::s
     view->sortingOrder = 20;
     object->AddComponent<FaceCamera>();
     return object;
-}
-
-std::function<void()> OnMain(void (Main::*handler)()) {
-    return [handler] {
-        if (Main* main = Main::FromScene()) (main->*handler)();
-    };
 }
 
 // ---- The 3D board ----
@@ -354,51 +348,6 @@ void MakePillarTemplates(SceneObject* models) {
 
 // ---- The canvas ----
 
-engine::Button* MakeCardButton(SceneObject* parent, const std::string& name, const UiLayout& layout,
-                               const std::string& caption, Color color,
-                               std::function<void()> onClick, float fontSize = 46.0f) {
-    engine::Button* button =
-        UiBuilder::MakeButton(parent, name, layout, caption, color, std::move(onClick));
-    if (auto* image = button->Object().GetComponent<engine::Image>()) {
-        image->sprite = engine::Sprite::Create(PillarArt::Card());
-    }
-    if (SceneObject* text = Utils::Find(button->Object(), "Text")) {
-        auto* label = text->GetComponent<engine::Label>();
-        label->color = engine::colors::WHITE;
-        label->fontSize = fontSize;
-        label->bold = true;
-    }
-    return button;
-}
-
-// Rounded track, coloured fill and a round handle.
-engine::Slider* StyleSlider(engine::Slider* slider, Color fill) {
-    SceneObject& o = slider->Object();
-    const std::pair<const char*, Color> parts[] = {
-        {"Background", {0.2f, 0.22f, 0.4f, 0.9f}},
-        {"Fill Area/Fill", fill},
-        {"Handle Slide Area/Handle", engine::colors::WHITE}};
-    for (const auto& [path, color] : parts) {
-        if (SceneObject* part = Utils::Find(o, path)) {
-            auto* image = part->GetComponent<engine::Image>();
-            image->color = color;
-            image->sprite = engine::Sprite::Create(
-                std::string(path).find("Handle") != std::string::npos ? PillarArt::Disc()
-                                                                      : PillarArt::Card());
-        }
-    }
-    return slider;
-}
-
-engine::Image* MakeIcon(SceneObject* parent, const std::string& name, const UiLayout& layout,
-                        std::shared_ptr<engine::Texture> texture,
-                        Color color = engine::colors::WHITE) {
-    engine::Image* image = UiBuilder::MakeImage(parent, name, layout, color,
-                                                engine::Sprite::Create(std::move(texture)));
-    image->raycastTarget = false;
-    return image;
-}
-
 void MakeTopBar(SceneObject* root) {
     engine::Image* bar = UiBuilder::MakeImage(
         root, "TopBar",
@@ -411,31 +360,33 @@ void MakeTopBar(SceneObject* root) {
                               UiLayout::At({24.0f, -20.0f}, {520.0f, 110.0f}, {0, 1}))
              ->Object();
     engine::Button* levels =
-        MakeCardButton(level, "ButtonLevels", UiLayout::At({0, 0}, {290, 110}, {0, 0.5f}), "",
-                       BUTTON, OnMain(&Main::OnClick_Levels));
+        PillarUi::MakeCardButton(level, "ButtonLevels", UiLayout::At({0, 0}, {290, 110}, {0, 0.5f}),
+                                 "", PillarUi::BUTTON, PillarUi::OnMain(&Main::OnClick_Levels));
     (void)levels;
     engine::Label* text =
         UiBuilder::MakeLabel(level, "Text", UiLayout::At({0, 0}, {290, 110}, {0, 0.5f}), "LEVEL 1",
                              50.0f, engine::colors::WHITE);
     text->bold = true;
-    MakeCardButton(level, "Retry", UiLayout::At({310, 0}, {180, 110}, {0, 0.5f}), "Retry",
-                   {0.75f, 0.3f, 0.4f, 1.0f}, OnMain(&Main::RetryLevel), 40.0f);
+    PillarUi::MakeCardButton(level, "Retry", UiLayout::At({310, 0}, {180, 110}, {0, 0.5f}), "Retry",
+                             {0.75f, 0.3f, 0.4f, 1.0f}, PillarUi::OnMain(&Main::RetryLevel), 40.0f);
 
     SceneObject* diamonds =
         &UiBuilder::MakeImage(root, "PanelUserDiamonds",
                               UiLayout::At({-170.0f, -20.0f}, {250.0f, 110.0f}, {1, 1}),
                               {0.1f, 0.1f, 0.3f, 0.9f}, engine::Sprite::Create(PillarArt::Card()))
              ->Object();
-    MakeIcon(diamonds, "Icon", UiLayout::At({12, 0}, {80, 80}, {0, 0.5f}), PillarArt::Diamond());
+    PillarUi::MakeIcon(diamonds, "Icon", UiLayout::At({12, 0}, {80, 80}, {0, 0.5f}),
+                       PillarArt::Diamond());
     engine::Label* count =
         UiBuilder::MakeLabel(diamonds, "Text", UiLayout::Fill(96, 0, 10, 0), "100", 52.0f,
                              engine::colors::WHITE, engine::TextAlignment::MIDDLE_LEFT);
     count->bold = true;
 
-    engine::Button* options = MakeCardButton(
-        root, "ButtonOptions", UiLayout::At({-24.0f, -20.0f}, {120.0f, 110.0f}, {1, 1}), "", BUTTON,
-        OnMain(&Main::OpenSettingsDialog));
-    MakeIcon(&options->Object(), "Icon", UiLayout::Fill(14, 10, 14, 10), PillarArt::Gear());
+    engine::Button* options = PillarUi::MakeCardButton(
+        root, "ButtonOptions", UiLayout::At({-24.0f, -20.0f}, {120.0f, 110.0f}, {1, 1}), "",
+        PillarUi::BUTTON, PillarUi::OnMain(&Main::OpenSettingsDialog));
+    PillarUi::MakeIcon(&options->Object(), "Icon", UiLayout::Fill(14, 10, 14, 10),
+                       PillarArt::Gear());
 }
 
 void MakeToolButtons(SceneObject* root) {
@@ -453,18 +404,19 @@ void MakeToolButtons(SceneObject* root) {
     };
     float y = 360.0f;
     for (const Tool& tool : tools) {
-        engine::Button* button = MakeCardButton(
+        engine::Button* button = PillarUi::MakeCardButton(
             root, tool.name, UiLayout::At({-20.0f, y}, {150.0f, 170.0f}, {1.0f, 0.0f}), "",
-            {0.16f, 0.18f, 0.42f, 0.92f}, OnMain(tool.handler));
+            {0.16f, 0.18f, 0.42f, 0.92f}, PillarUi::OnMain(tool.handler));
         SceneObject* b = &button->Object();
-        MakeIcon(b, "Icon", UiLayout::At({0, 22}, {92, 92}, {0.5f, 0.5f}), tool.icon);
+        PillarUi::MakeIcon(b, "Icon", UiLayout::At({0, 22}, {92, 92}, {0.5f, 0.5f}), tool.icon);
         engine::Label* caption =
             UiBuilder::MakeLabel(b, "Caption", UiLayout::At({0, -48}, {150, 44}), tool.caption,
                                  34.0f, engine::colors::WHITE);
         caption->bold = true;
         SceneObject* price =
             &UiBuilder::MakePanel(b, "Price", UiLayout::At({0, -100}, {150, 40}))->Object();
-        MakeIcon(price, "Diamond", UiLayout::At({-24, 0}, {34, 34}), PillarArt::Diamond());
+        PillarUi::MakeIcon(price, "Diamond", UiLayout::At({-24, 0}, {34, 34}),
+                           PillarArt::Diamond());
         UiBuilder::MakeLabel(price, "Text", UiLayout::At({16, 0}, {60, 40}), "10", 32.0f,
                              {0.75f, 0.95f, 1.0f, 1.0f});
         y += 260.0f;
@@ -472,18 +424,18 @@ void MakeToolButtons(SceneObject* root) {
 }
 
 void MakeAimingControls(SceneObject* root) {
-    engine::Slider* shooter = StyleSlider(
+    engine::Slider* shooter = PillarUi::StyleSlider(
         UiBuilder::MakeSlider(root, "ShooterSlider",
                               UiLayout::At({0.0f, 100.0f}, {940.0f, 130.0f}, {0.5f, 0.0f}), -1.0f,
                               1.0f, 0.0f),
         {0.35f, 0.85f, 1.0f, 0.35f});
-    shooter->onPointerUp.AddListener(OnMain(&Main::ShooterSliderPointerUp));
+    shooter->onPointerUp.AddListener(PillarUi::OnMain(&Main::ShooterSliderPointerUp));
     engine::Label* hint = UiBuilder::MakeLabel(
         root, "AimHint", UiLayout::At({0.0f, 200.0f}, {900.0f, 60.0f}, {0.5f, 0.0f}),
         "Slide to aim, let go to fire", 38.0f, {1.0f, 1.0f, 1.0f, 0.75f});
     hint->raycastTarget = false;
 
-    engine::Slider* perspective = StyleSlider(
+    engine::Slider* perspective = PillarUi::StyleSlider(
         UiBuilder::MakeSlider(root, "Perspective",
                               UiLayout::At({110.0f, -175.0f}, {300.0f, 64.0f}, {0.0f, 1.0f}), 0.0f,
                               1.0f, 1.0f),
@@ -496,17 +448,9 @@ void MakeAimingControls(SceneObject* root) {
         "3D", 40.0f, {1.0f, 1.0f, 1.0f, 0.8f});
     tilt->raycastTarget = false;
 
-    MakeCardButton(root, "ButtonBallSetup", UiLayout::At({24.0f, -250.0f}, {150.0f, 90.0f}, {0, 1}),
-                   "Balls", BUTTON, OnMain(&Main::ToggleBallSetting), 38.0f);
-}
-
-SceneObject* MakeDialogCard(SceneObject* dialogs, const std::string& name, Vec2 size,
-                            bool modal = true) {
-    SceneObject* dialog = &UiBuilder::MakePanel(dialogs, name)->Object();
-    if (modal) UiBuilder::MakeBlocker(dialog, "Dim", {0.0f, 0.0f, 0.05f, 0.6f});
-    UiBuilder::MakeImage(dialog, "Card", UiLayout::At({0, 0}, size), PANEL,
-                         engine::Sprite::Create(PillarArt::Card()));
-    return dialog;
+    PillarUi::MakeCardButton(root, "ButtonBallSetup",
+                             UiLayout::At({24.0f, -250.0f}, {150.0f, 90.0f}, {0, 1}), "Balls",
+                             PillarUi::BUTTON, PillarUi::OnMain(&Main::ToggleBallSetting), 38.0f);
 }
 
 void MakeBallSetupDialog(SceneObject* dialogs) {
@@ -514,13 +458,14 @@ void MakeBallSetupDialog(SceneObject* dialogs) {
         &UiBuilder::MakePanel(dialogs, "DialogBallSetup",
                               UiLayout::At({20.0f, 270.0f}, {640.0f, 400.0f}, {0.0f, 0.0f}))
              ->Object();
-    UiBuilder::MakeImage(dialog, "Card", UiLayout::Fill(), PANEL,
+    UiBuilder::MakeImage(dialog, "Card", UiLayout::Fill(), PillarUi::PANEL,
                          engine::Sprite::Create(PillarArt::Card()));
     UiBuilder::MakeLabel(dialog, "Title", UiLayout::At({30, -40}, {400, 56}, {0.0f, 1.0f}),
                          "Your balls", 44.0f, engine::colors::WHITE)
         ->bold = true;
-    MakeCardButton(dialog, "ButtonClose", UiLayout::At({-20, -20}, {80, 80}, {1.0f, 1.0f}), "X",
-                   {0.75f, 0.3f, 0.4f, 1.0f}, OnMain(&Main::ToggleBallSetting), 40.0f);
+    PillarUi::MakeCardButton(
+        dialog, "ButtonClose", UiLayout::At({-20, -20}, {80, 80}, {1.0f, 1.0f}), "X",
+        {0.75f, 0.3f, 0.4f, 1.0f}, PillarUi::OnMain(&Main::ToggleBallSetting), 40.0f);
     auto* setup = dialog->AddComponent<DialogBallSetup>();
     engine::Ref<DialogBallSetup> ref(setup);
     SceneObject* previews =
@@ -528,38 +473,43 @@ void MakeBallSetupDialog(SceneObject* dialogs) {
              ->Object();
     SceneObject* pro = &UiBuilder::MakePanel(previews, "BallsPro")->Object();
     for (const BallLook& look : BALL_LOOKS) {
-        MakeIcon(pro, std::string("Ball-") + look.id, UiLayout::Fill(), PillarArt::Disc(),
-                 look.color);
+        PillarUi::MakeIcon(pro, std::string("Ball-") + look.id, UiLayout::Fill(), PillarArt::Disc(),
+                           look.color);
     }
-    MakeCardButton(dialog, "ButtonRight", UiLayout::At({-140, 45}, {84, 84}), "<", BUTTON, [ref] {
-        if (DialogBallSetup* d = ref.Get()) d->OnClick_Right();
-    });
-    MakeCardButton(dialog, "ButtonLeft", UiLayout::At({140, 45}, {84, 84}), ">", BUTTON, [ref] {
-        if (DialogBallSetup* d = ref.Get()) d->OnClick_Left();
-    });
+    PillarUi::MakeCardButton(dialog, "ButtonRight", UiLayout::At({-140, 45}, {84, 84}), "<",
+                             PillarUi::BUTTON, [ref] {
+                                 if (DialogBallSetup* d = ref.Get()) d->OnClick_Right();
+                             });
+    PillarUi::MakeCardButton(dialog, "ButtonLeft", UiLayout::At({140, 45}, {84, 84}), ">",
+                             PillarUi::BUTTON, [ref] {
+                                 if (DialogBallSetup* d = ref.Get()) d->OnClick_Left();
+                             });
     UiBuilder::MakeLabel(dialog, "SizeLabel", UiLayout::At({-220, -50}, {160, 60}), "Size", 40.0f,
                          engine::colors::WHITE);
-    StyleSlider(UiBuilder::MakeSlider(dialog, "BallSize", UiLayout::At({70, -50}, {400, 64}), 0.5f,
-                                      2.0f, 1.0f,
-                                      [](float) {
-                                          if (Main* main = Main::FromScene())
-                                              main->BallSizeSliderValueChanges();
-                                      }),
-                {1.0f, 0.8f, 0.35f, 0.9f});
+    PillarUi::StyleSlider(
+        UiBuilder::MakeSlider(dialog, "BallSize", UiLayout::At({70, -50}, {400, 64}), 0.5f, 2.0f,
+                              1.0f,
+                              [](float) {
+                                  if (Main* main = Main::FromScene())
+                                      main->BallSizeSliderValueChanges();
+                              }),
+        {1.0f, 0.8f, 0.35f, 0.9f});
     UiBuilder::MakeLabel(dialog, "SpeedLabel", UiLayout::At({-220, -140}, {160, 60}), "Speed",
                          40.0f, engine::colors::WHITE);
-    StyleSlider(UiBuilder::MakeSlider(dialog, "BallSpeed", UiLayout::At({70, -140}, {400, 64}),
-                                      0.5f, 1.5f, 1.0f,
-                                      [](float) {
-                                          if (Main* main = Main::FromScene())
-                                              main->BallSpeedSliderValueChanges();
-                                      }),
-                {0.45f, 0.95f, 0.6f, 0.9f});
+    PillarUi::StyleSlider(
+        UiBuilder::MakeSlider(dialog, "BallSpeed", UiLayout::At({70, -140}, {400, 64}), 0.5f, 1.5f,
+                              1.0f,
+                              [](float) {
+                                  if (Main* main = Main::FromScene())
+                                      main->BallSpeedSliderValueChanges();
+                              }),
+        {0.45f, 0.95f, 0.6f, 0.9f});
     dialog->SetActive(false);
 }
 
 void MakeLevelCompletedDialog(SceneObject* dialogs) {
-    SceneObject* dialog = MakeDialogCard(dialogs, DialogLevelCompleted::DIALOG_NAME, {860, 900});
+    SceneObject* dialog =
+        PillarUi::MakeDialogCard(dialogs, DialogLevelCompleted::DIALOG_NAME, {860, 900});
     auto* completed = dialog->AddComponent<DialogLevelCompleted>();
     engine::Ref<DialogLevelCompleted> ref(completed);
     SceneObject* message =
@@ -571,39 +521,42 @@ void MakeLevelCompletedDialog(SceneObject* dialogs) {
     SceneObject* diamonds =
         &UiBuilder::MakePanel(dialog, "Diamonds", UiLayout::At({0, -90}, {700, 200}))->Object();
     for (int i = 1; i <= 3; ++i) {
-        MakeIcon(diamonds, "Place" + std::to_string(i),
-                 UiLayout::At({-220.0f + 220.0f * static_cast<float>(i - 1), 0}, {170, 170}),
-                 PillarArt::Diamond(), {1.0f, 1.0f, 1.0f, 0.18f});
+        PillarUi::MakeIcon(
+            diamonds, "Place" + std::to_string(i),
+            UiLayout::At({-220.0f + 220.0f * static_cast<float>(i - 1), 0}, {170, 170}),
+            PillarArt::Diamond(), {1.0f, 1.0f, 1.0f, 0.18f});
     }
     for (int i = 1; i <= 3; ++i) {
-        MakeIcon(diamonds, "Diamond" + std::to_string(i),
-                 UiLayout::At({-220.0f + 220.0f * static_cast<float>(i - 1), 0}, {170, 170}),
-                 PillarArt::Diamond())
+        PillarUi::MakeIcon(
+            diamonds, "Diamond" + std::to_string(i),
+            UiLayout::At({-220.0f + 220.0f * static_cast<float>(i - 1), 0}, {170, 170}),
+            PillarArt::Diamond())
             ->Object()
             .SetActive(false);
     }
     SceneObject* buttons =
         &UiBuilder::MakePanel(dialog, "PanelButtons", UiLayout::At({0, -340}, {800, 140}))
              ->Object();
-    MakeCardButton(buttons, "ButtonReplay", UiLayout::At({-200, 0}, {340, 130}), "Replay",
-                   {0.75f, 0.3f, 0.4f, 1.0f}, [ref] {
-                       if (DialogLevelCompleted* d = ref.Get()) d->OnClick_Replay();
-                   });
-    MakeCardButton(buttons, "ButtonNextLevel", UiLayout::At({200, 0}, {340, 130}), "Next",
-                   {0.25f, 0.7f, 0.45f, 1.0f}, [ref] {
-                       if (DialogLevelCompleted* d = ref.Get()) d->OnClick_NextLevel();
-                   });
+    PillarUi::MakeCardButton(buttons, "ButtonReplay", UiLayout::At({-200, 0}, {340, 130}), "Replay",
+                             {0.75f, 0.3f, 0.4f, 1.0f}, [ref] {
+                                 if (DialogLevelCompleted* d = ref.Get()) d->OnClick_Replay();
+                             });
+    PillarUi::MakeCardButton(buttons, "ButtonNextLevel", UiLayout::At({200, 0}, {340, 130}), "Next",
+                             {0.25f, 0.7f, 0.45f, 1.0f}, [ref] {
+                                 if (DialogLevelCompleted* d = ref.Get()) d->OnClick_NextLevel();
+                             });
     dialog->SetActive(false);
 }
 
 void MakeDiamondsDialog(SceneObject* dialogs) {
-    SceneObject* dialog = MakeDialogCard(dialogs, DialogDiamonds::DIALOG_NAME, {860, 860});
+    SceneObject* dialog =
+        PillarUi::MakeDialogCard(dialogs, DialogDiamonds::DIALOG_NAME, {860, 860});
     auto* diamonds = dialog->AddComponent<DialogDiamonds>();
     engine::Ref<DialogDiamonds> ref(diamonds);
     SceneObject* own =
         &UiBuilder::MakePanel(dialog, "PanelUserDiamonds", UiLayout::At({0, 300}, {400, 120}))
              ->Object();
-    MakeIcon(own, "Icon", UiLayout::At({-110, 0}, {110, 110}), PillarArt::Diamond());
+    PillarUi::MakeIcon(own, "Icon", UiLayout::At({-110, 0}, {110, 110}), PillarArt::Diamond());
     UiBuilder::MakeLabel(own, "Text", UiLayout::At({60, 0}, {220, 110}), "0", 72.0f,
                          engine::colors::WHITE)
         ->bold = true;
@@ -619,18 +572,19 @@ void MakeDiamondsDialog(SceneObject* dialogs) {
         {"ButtonDropBalls", PillarArt::Drop()},
         {"ButtonAddBalls", PillarArt::Plus()},
         {"ButtonPushUp", PillarArt::ArrowUp()}};
-    for (const auto& [name, texture] : icons) MakeIcon(tools, name, UiLayout::Fill(), texture);
+    for (const auto& [name, texture] : icons)
+        PillarUi::MakeIcon(tools, name, UiLayout::Fill(), texture);
     SceneObject* buttons =
         &UiBuilder::MakePanel(dialog, "PanelButtons", UiLayout::At({0, -300}, {800, 140}))
              ->Object();
-    MakeCardButton(buttons, "ButtonShowRewardedAd", UiLayout::At({-200, 0}, {360, 130}),
-                   "Video +30", {0.85f, 0.55f, 0.2f, 1.0f}, [ref] {
-                       if (DialogDiamonds* d = ref.Get()) d->OnClick_ShowRewardedAd();
-                   });
-    MakeCardButton(buttons, "ButtonPlay", UiLayout::At({200, 0}, {340, 130}), "Play",
-                   {0.25f, 0.7f, 0.45f, 1.0f}, [ref] {
-                       if (DialogDiamonds* d = ref.Get()) d->OnClick_Play();
-                   });
+    PillarUi::MakeCardButton(buttons, "ButtonShowRewardedAd", UiLayout::At({-200, 0}, {360, 130}),
+                             "Video +30", {0.85f, 0.55f, 0.2f, 1.0f}, [ref] {
+                                 if (DialogDiamonds* d = ref.Get()) d->OnClick_ShowRewardedAd();
+                             });
+    PillarUi::MakeCardButton(buttons, "ButtonPlay", UiLayout::At({200, 0}, {340, 130}), "Play",
+                             {0.25f, 0.7f, 0.45f, 1.0f}, [ref] {
+                                 if (DialogDiamonds* d = ref.Get()) d->OnClick_Play();
+                             });
     dialog->SetActive(false);
 }
 
@@ -655,6 +609,7 @@ void MakeCanvas(SceneObject* mainObject) {
     MakeBallSetupDialog(dialogs);
     MakeLevelCompletedDialog(dialogs);
     MakeDiamondsDialog(dialogs);
+    MakePillarMenuDialogs(*dialogs);
     BuildDialogMsgBox(*dialogs, mainObject);
     // The cheer rains over the level-completed dialog.
     SceneObject* confetti = &UiBuilder::MakePanel(root, "Confeti")->Object();
