@@ -76,15 +76,16 @@ struct PlayResult {
     std::string settings;
 };
 
-PlayResult Play(bool withReplay, const TempFolder& folder) {
+PlayResult Play(const std::string& replayText, const TempFolder& folder, int seconds = 45) {
     const std::string& dir = folder.Path();
     {
         std::ofstream replay(dir + "volleys.txt");
-        if (withReplay) replay << VolleyReplay();
+        replay << replayText;
     }
-    const AppRun run = RunApp({"--headless", "--game", "SampleScene", "--seconds", "45",
-                               "--fixed-dt", "0.02", "--seed", "3", "--data-dir", dir + "data",
-                               "--replay", dir + "volleys.txt", "--dump", dir + "dump.json"});
+    const AppRun run =
+        RunApp({"--headless", "--game", "SampleScene", "--seconds", std::to_string(seconds),
+                "--fixed-dt", "0.02", "--seed", "3", "--data-dir", dir + "data", "--replay",
+                dir + "volleys.txt", "--dump", dir + "dump.json"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     auto decoded = [](const std::string& path) {
         std::string text = ReadTextFile(path);
@@ -104,7 +105,7 @@ bool LevelOnePlayedOut(const std::string& dump) {
 
 TEST(PillarE2e, ReplayedVolleysKnockCubesOutAndEndLevelOne) {
     const TempFolder folder;
-    const PlayResult played = Play(true, folder);
+    const PlayResult played = Play(VolleyReplay(), folder);
     EXPECT_LT(StandingCubes(played.dump), LEVEL_ONE_CUBES);
     EXPECT_NE(Entry(played.dump, "Board/TotalBalls/CanvasTotalBalls/TextArea").text, "(60)");
     EXPECT_TRUE(LevelOnePlayedOut(played.dump)) << played.dump;
@@ -116,10 +117,49 @@ TEST(PillarE2e, ReplayedVolleysKnockCubesOutAndEndLevelOne) {
 
 TEST(PillarE2e, WithoutTheReplayNothingHappens) {
     const TempFolder folder;
-    const PlayResult idle = Play(false, folder);
+    const PlayResult idle = Play("", folder);
     EXPECT_EQ(StandingCubes(idle.dump), LEVEL_ONE_CUBES);
     EXPECT_EQ(Entry(idle.dump, "Board/TotalBalls/CanvasTotalBalls/TextArea").text, "(60)");
     EXPECT_FALSE(LevelOnePlayedOut(idle.dump));
+}
+
+TEST(PillarE2e, AWonLevelShowsItsDiamondsAndStoresTheBest) {
+    const TempFolder folder;
+    const PlayResult played = Play(VolleyReplay(), folder);
+    ASSERT_EQ(StandingCubes(played.dump), 0) << "the replay no longer wins level 1";
+    const std::string dialog = "Canvas/Dialogs/DialogLevelCompleted/";
+    ASSERT_TRUE(Entry(played.dump, dialog.substr(0, dialog.size() - 1)).active);
+    EXPECT_TRUE(Entry(played.dump, dialog + "PanelButtons/ButtonNextLevel").active);
+    int shown = 0;
+    for (int i = 1; i <= 3; ++i) {
+        shown += Entry(played.dump, dialog + "Diamonds/Diamond" + std::to_string(i)).active ? 1 : 0;
+    }
+    EXPECT_GE(shown, 1);
+    const std::regex best("\\[Diamonds\\]\n(?:[^\\[]*\n)?Level-1======([1-3])\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(played.scores, m, best)) << played.scores;
+    EXPECT_EQ(std::stoi(m[1].str()), shown);
+    EXPECT_NE(played.settings.find("DiamondsCount======" + std::to_string(100 + shown)),
+              std::string::npos)
+        << played.settings;
+}
+
+// The add-balls tool button on a 540 x 960 screen.
+constexpr int ADD_BALLS_X = 492;
+constexpr int ADD_BALLS_Y = 478;
+
+TEST(PillarE2e, AToolBoughtThroughTheReplayTakesItsPrice) {
+    const TempFolder folder;
+    char tap[96];
+    std::snprintf(tap, sizeof tap, "0.8 down %d %d\n0.85 up %d %d\n", ADD_BALLS_X, ADD_BALLS_Y,
+                  ADD_BALLS_X, ADD_BALLS_Y);
+    const PlayResult bought = Play(tap, folder, 2);
+    EXPECT_EQ(Entry(bought.dump, "Canvas/PanelUserDiamonds/Text").text, "90");
+    EXPECT_EQ(Entry(bought.dump, "Board/CanvasBallsSubCounter/TextArea").text, "20");
+    EXPECT_NE(bought.settings.find("DiamondsCount======90"), std::string::npos) << bought.settings;
+    const TempFolder other;
+    const PlayResult idle = Play("", other, 2);
+    EXPECT_EQ(Entry(idle.dump, "Canvas/PanelUserDiamonds/Text").text, "100");
 }
 
 }  // namespace
