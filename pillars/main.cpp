@@ -326,8 +326,9 @@ void Main::IncreaseDiamonds(int count) {
 
 // ---- The board ----
 
-void Main::LayOutPillars(int level) {
-    const PillarLayout layout = PillarLayout::ForLevel(level);
+void Main::LayOutPillars(int level) { LayOutPillars(PillarLayout::ForLevel(level), level); }
+
+void Main::LayOutPillars(const PillarLayout& layout, int level) {
     sizes = std::make_unique<Sizes>();
     sizes->Init(layout.columns, pillarsBackline->GetTransform());
     pillarMatrix.assign(layout.columns, std::vector<engine::Ref<Pillar>>(layout.depth));

@@ -26,6 +26,7 @@ class Transform;
 
 class LevelManager;
 class Pillar;
+struct PillarLayout;
 class Sounds;
 
 class Main : public AnimatorOwnerOf<Main>, public MsgBoxSource {
@@ -79,6 +80,7 @@ public:
     // ---- The board ----
     // Lays the level's pillars out and sets the counters; pillarsReady once they stand.
     void LayOutPillars(int level);
+    void LayOutPillars(const PillarLayout& layout, int level);
     void CheckForPushingPillarsDown();
     engine::Sequence PushPillarsDown();
     // One push of the board toward the warning line; false once the level failed.
