@@ -190,12 +190,12 @@ void MakeBoard() {
              {SHOOTER_POSITION.x, 0.6f, SHOOTER_POSITION.z + 0.55f}, {1.0f, 0.92f, 0.4f, 1.0f});
     SceneObject* total = engine::CreateObject("TotalBalls", board);
     MakeText("TextArea", engine::CreateObject("CanvasTotalBalls", total), "(0)", 0.3f,
-             {-1.55f, 0.62f, 0.45f}, {0.8f, 0.85f, 1.0f, 1.0f});
+             {1.2f, 0.62f, 0.45f}, {0.8f, 0.85f, 1.0f, 1.0f});
     for (int i = 1; i <= 6; ++i) {
         SceneObject* indicator =
             MakeMesh("ShootingBall" + std::to_string(i), total, MeshView::Shape::SPHERE,
                      {1.0f, 0.85f, 0.35f, 1.0f},
-                     {-2.3f + 0.3f * static_cast<float>(i - 1), 0.12f, 0.45f}, Vec3(0.2f));
+                     {0.58f + 0.25f * static_cast<float>(i - 1), 0.12f, 0.45f}, Vec3(0.18f));
         indicator->SetLayer(PillarLayers::EFFECTS);
     }
 }
@@ -456,11 +456,11 @@ void MakeAimingControls(SceneObject* root) {
 void MakeBallSetupDialog(SceneObject* dialogs) {
     SceneObject* dialog =
         &UiBuilder::MakePanel(dialogs, "DialogBallSetup",
-                              UiLayout::At({20.0f, 270.0f}, {640.0f, 400.0f}, {0.0f, 0.0f}))
+                              UiLayout::At({16.0f, 270.0f}, {450.0f, 400.0f}, {0.0f, 0.0f}))
              ->Object();
     UiBuilder::MakeImage(dialog, "Card", UiLayout::Fill(), PillarUi::PANEL,
                          engine::Sprite::Create(PillarArt::Card()));
-    UiBuilder::MakeLabel(dialog, "Title", UiLayout::At({30, -40}, {400, 56}, {0.0f, 1.0f}),
+    UiBuilder::MakeLabel(dialog, "Title", UiLayout::At({24, -40}, {300, 56}, {0.0f, 1.0f}),
                          "Your balls", 44.0f, engine::colors::WHITE)
         ->bold = true;
     PillarUi::MakeCardButton(
@@ -476,28 +476,28 @@ void MakeBallSetupDialog(SceneObject* dialogs) {
         PillarUi::MakeIcon(pro, std::string("Ball-") + look.id, UiLayout::Fill(), PillarArt::Disc(),
                            look.color);
     }
-    PillarUi::MakeCardButton(dialog, "ButtonRight", UiLayout::At({-140, 45}, {84, 84}), "<",
+    PillarUi::MakeCardButton(dialog, "ButtonRight", UiLayout::At({-120, 45}, {84, 84}), "<",
                              PillarUi::BUTTON, [ref] {
                                  if (DialogBallSetup* d = ref.Get()) d->OnClick_Right();
                              });
-    PillarUi::MakeCardButton(dialog, "ButtonLeft", UiLayout::At({140, 45}, {84, 84}), ">",
+    PillarUi::MakeCardButton(dialog, "ButtonLeft", UiLayout::At({120, 45}, {84, 84}), ">",
                              PillarUi::BUTTON, [ref] {
                                  if (DialogBallSetup* d = ref.Get()) d->OnClick_Left();
                              });
-    UiBuilder::MakeLabel(dialog, "SizeLabel", UiLayout::At({-220, -50}, {160, 60}), "Size", 40.0f,
+    UiBuilder::MakeLabel(dialog, "SizeLabel", UiLayout::At({-150, -50}, {130, 60}), "Size", 40.0f,
                          engine::colors::WHITE);
     PillarUi::StyleSlider(
-        UiBuilder::MakeSlider(dialog, "BallSize", UiLayout::At({70, -50}, {400, 64}), 0.5f, 2.0f,
+        UiBuilder::MakeSlider(dialog, "BallSize", UiLayout::At({60, -50}, {280, 64}), 0.5f, 2.0f,
                               1.0f,
                               [](float) {
                                   if (Main* main = Main::FromScene())
                                       main->BallSizeSliderValueChanges();
                               }),
         {1.0f, 0.8f, 0.35f, 0.9f});
-    UiBuilder::MakeLabel(dialog, "SpeedLabel", UiLayout::At({-220, -140}, {160, 60}), "Speed",
+    UiBuilder::MakeLabel(dialog, "SpeedLabel", UiLayout::At({-150, -140}, {130, 60}), "Speed",
                          40.0f, engine::colors::WHITE);
     PillarUi::StyleSlider(
-        UiBuilder::MakeSlider(dialog, "BallSpeed", UiLayout::At({70, -140}, {400, 64}), 0.5f, 1.5f,
+        UiBuilder::MakeSlider(dialog, "BallSpeed", UiLayout::At({60, -140}, {280, 64}), 0.5f, 1.5f,
                               1.0f,
                               [](float) {
                                   if (Main* main = Main::FromScene())
