@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,13 +25,14 @@
 #include "pillars/main.h"
 #include "pillars/pillar.h"
 #include "pillars/pillar_scene.h"
+#include "server/report_threads.h"
 
 class PillarTest : public ::testing::Test {
 public:
     void SetUp() override { Start(0.02f); }
 
     void Start(float frameSeconds, std::uint32_t seed = 12345) {
-        harness.reset();
+        ReleaseHarness();
         Utils::ResetForTests();
         LevelManager::ResetForTests();
         HittingBall::ballSpeed = HittingBall::BASE_SPEED;
@@ -46,10 +48,17 @@ public:
     }
 
     void TearDown() override {
-        harness.reset();
+        ReleaseHarness();
         Utils::ResetForTests();
         LevelManager::ResetForTests();
         engine::Time::timeScale = 1.0f;
+    }
+
+    // Level reports run on their own threads and read the settings this test's data folder
+    // holds: they finish before the folder goes.
+    void ReleaseHarness() {
+        ReportThreads::WaitAll(std::chrono::seconds(5));
+        harness.reset();
     }
 
     // For fixtures that prepare the settings before the scene loads.

@@ -1,6 +1,7 @@
 // Prints how often the built-in player wins each level range, for tuning the layout:
 //   pillar_win_rates [tries per level]
 // Not a test: it asserts nothing and takes a while.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "levels/level_manager.h"
 #include "pillars/hitting_ball.h"
 #include "pillars/pillar_scene.h"
+#include "server/report_threads.h"
 #include "tests/pillars/pillar_player.h"
 
 namespace {
@@ -29,6 +31,7 @@ bool PlayOnce(int level, std::uint32_t seed) {
     harness.StepFrames(1);
     const bool won = PlayPillarLevel(harness, 600.0f) == PillarOutcome::WON;
     engine::Time::timeScale = 1.0f;
+    ReportThreads::WaitAll(std::chrono::seconds(5));
     return won;
 }
 
