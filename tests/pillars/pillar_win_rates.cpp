@@ -8,6 +8,7 @@
 
 #include "engine/core/time.h"
 #include "engine/testing/harness.h"
+#include "foundation/app_settings.h"
 #include "foundation/utils.h"
 #include "levels/level_manager.h"
 #include "pillars/hitting_ball.h"
@@ -27,6 +28,8 @@ bool PlayOnce(int level, std::uint32_t seed) {
     engine::Harness harness(def);
     harness.GetEngine().RegisterScene(Main::SCENE_NAME, BuildPillarScene);
     Utils::SetCurrentLevel(level);
+    // This player has rated the game already; the offer would pause play above level 10.
+    AppSettings::SetValue("RateUs", true);
     harness.LoadScene(Main::SCENE_NAME);
     harness.StepFrames(1);
     const bool won = PlayPillarLevel(harness, 600.0f) == PillarOutcome::WON;
