@@ -181,11 +181,7 @@ void Main::Start2() {
     }
     LayOutPillars(currentLevel);
     // The stored tilt from the first frame on; the start-up sweep then eases into it.
-    if (engine::Slider* slider = perspective.Get()) {
-        slider->SetValueWithoutNotify(AppSettings::GetValueFloat("Perspective3D", 1.0f));
-        perspectiveValue = -1.0f;
-        Handle3DPerspective();
-    }
+    SetPerspectiveNow(AppSettings::GetValueFloat("Perspective3D", 1.0f));
     StartSequence(PerspectiveStartUp());
     reporter.SendLevelStart();
 }
@@ -520,12 +516,32 @@ engine::Sequence Main::PerspectiveStartUp() {
     const float p = AppSettings::GetValueFloat("Perspective3D", 1.0f);
     engine::Slider* slider = perspective.Get();
     if (!slider) co_return;
+    if (currentLevel <= 2 && p >= 0.93f) {
+        // New players are shown the slider at work: the view dips toward straight down and
+        // comes back, twice, over three seconds.
+        for (float t = 0.0f; t < ANIMATE_3D_SLIDER_SECONDS; t += 0.05f) {
+            const float wave = std::sin(t / ANIMATE_3D_SLIDER_SECONDS * 2.0f * 3.14159265f);
+            slider->SetValue(p - 0.45f * wave * wave);
+            co_await engine::Wait{0.05f};
+        }
+        SetPerspectiveNow(p);
+        co_return;
+    }
     // The slider's own start-up sweep: from flat down to the stored tilt.
     for (float v = 1.0f; v >= p; v -= 0.08f) {
         slider->SetValue(v);
         co_await engine::Wait{0.05f};
     }
-    slider->SetValue(p);
+    SetPerspectiveNow(p);
+}
+
+void Main::SetPerspectiveNow(float value) {
+    engine::Slider* slider = perspective.Get();
+    if (!slider) return;
+    // The last step of a sweep is often below the handler's threshold; it still lands.
+    slider->SetValueWithoutNotify(value);
+    perspectiveValue = -1.0f;
+    Handle3DPerspective();
 }
 
 void Main::ToggleBallSetting() {

@@ -41,6 +41,7 @@ public:
     static inline const std::string DEFAULT_SUPPORT_ADDRESS = "support@arcade-four.example";
     static constexpr float SHOOTER_MAX_DEGREES = 89.0f;
     static constexpr float PERSPECTIVE_DEGREES = -50.0f;
+    static constexpr float ANIMATE_3D_SLIDER_SECONDS = 3.0f;
     static constexpr int REWARDED_VIDEO_DIAMONDS = 30;
     static inline const std::string REWARDED_PLACEMENT = "RewardedVideo";
 
@@ -104,6 +105,8 @@ public:
     static float SliderForBallSize(float s);
     void SetBallSizeSliderFromSetting();
     void Handle3DPerspective();
+    // Puts the tilt slider at `value` and applies it, however small the change.
+    void SetPerspectiveNow(float value);
     void ToggleBallSetting();
 
     // ---- Menus ----

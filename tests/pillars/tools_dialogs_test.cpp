@@ -4,6 +4,7 @@
 
 #include "engine/platform/local_ads_service.h"
 #include "engine/ui/image.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "pillars/dialog_diamonds.h"
 #include "pillars/dialog_level_completed.h"
@@ -359,6 +360,47 @@ TEST_F(PillarTest, TheExitAnimationEndsTheAppHalfASecondLaterEvenWhenPaused) {
     EXPECT_FALSE(harness->GetPlatform().quitRequested);
     harness->StepSeconds(0.2f);
     EXPECT_TRUE(harness->GetPlatform().quitRequested);
+}
+
+}  // namespace
+
+namespace {
+
+float Tilt(PillarTest& t) {
+    const float x = t.Find("CameraMover")->GetTransform().LocalEulerAngles().x;
+    return x > 180.0f ? x - 360.0f : x;
+}
+
+TEST_F(PillarTest, OnTheFirstLevelsTheTiltSliderShowsItselfThenRestsAtTheStoredTilt) {
+    EXPECT_NEAR(Tilt(*this), -50.0f, 1e-3f);
+    harness->StepSeconds(2.2f);  // 1.4 s of waiting, then a quarter into the show
+    auto* slider = Find("Canvas/Perspective")->GetComponent<engine::Slider>();
+    EXPECT_LT(slider->Value(), 0.8f);
+    EXPECT_GT(Tilt(*this), -45.0f);
+    harness->StepSeconds(3.0f);
+    EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
+    EXPECT_NEAR(Tilt(*this), -50.0f, 1e-3f);
+}
+
+class StoredTilt : public PillarTest {
+public:
+    void BeforeLoad() override {
+        Utils::SetCurrentLevel(3);
+        AppSettings::SetValue("Perspective3D", "0.5");
+    }
+};
+
+TEST_F(StoredTilt, LaterLevelsStartAtTheStoredTiltAndSmallSliderMovesAreIgnored) {
+    EXPECT_NEAR(Tilt(*this), -25.0f, 1e-3f);
+    harness->StepSeconds(3.0f);
+    auto* slider = Find("Canvas/Perspective")->GetComponent<engine::Slider>();
+    EXPECT_FLOAT_EQ(slider->Value(), 0.5f);
+    EXPECT_NEAR(Tilt(*this), -25.0f, 1e-3f);
+    slider->SetValue(0.505f);
+    EXPECT_NEAR(Tilt(*this), -25.0f, 1e-3f);
+    slider->SetValue(0.8f);
+    EXPECT_NEAR(Tilt(*this), -40.0f, 1e-3f);
+    EXPECT_NEAR(AppSettings::GetValueFloat("Perspective3D", 0.0f), 0.8f, 1e-5f);
 }
 
 }  // namespace
