@@ -110,18 +110,16 @@ void MakeLevelCell(SceneObject* row, int index, float x, engine::Ref<DialogLevel
     SceneObject* cell =
         &UiBuilder::MakePanel(row, "Cell" + std::to_string(index), UiLayout::At({x, 0}, {190, 190}))
              ->Object();
-    engine::Button* fill = PillarUi::MakeCardButton(cell, "CellFill", UiLayout::Fill(), "",
-                                                    Color{0.0f, 0.81f, 1.0f, 1.0f}, [ref, index] {
-                                                        if (DialogLevelSeclection* d = ref.Get())
-                                                            d->OnClick_Cell(index);
-                                                    });
-    (void)fill;
+    // Behind the cell, so that it shows as a white rim round the current level.
+    PillarUi::MakeIcon(cell, "SelectedFrame", UiLayout::Fill(-10, -10, -10, -10),
+                       PillarArt::Card());
+    PillarUi::MakeCardButton(cell, "CellFill", UiLayout::Fill(), "", Color{0.0f, 0.81f, 1.0f, 1.0f},
+                             [ref, index] {
+                                 if (DialogLevelSeclection* d = ref.Get()) d->OnClick_Cell(index);
+                             });
     engine::Label* text = UiBuilder::MakeLabel(cell, "Text", UiLayout::At({0, 20}, {180, 90}), "1",
                                                60.0f, engine::colors::WHITE);
     text->bold = true;
-    engine::Image* frame = UiBuilder::MakeImage(
-        cell, "SelectedFrame", UiLayout::Fill(-8, -8, -8, -8), {1.0f, 1.0f, 1.0f, 0.35f});
-    frame->raycastTarget = false;
     SceneObject* place =
         &UiBuilder::MakePanel(cell, "PanelPlace", UiLayout::At({0, 70}, {120, 40}))->Object();
     UiBuilder::MakeLabel(place, "TextPlace", UiLayout::Fill(), "", 30.0f, engine::colors::WHITE);
