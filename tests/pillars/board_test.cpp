@@ -209,12 +209,14 @@ TEST(DiamondsForBallsLeft, ThreeFromTwoThirdsTwoFromOneThirdElseOne) {
 }
 
 TEST_F(PillarTest, NextLevelStoresProgressAndReloadsTheScene) {
+    EXPECT_EQ(AppSettings::GetValueInt("RunCounter", 0), 1);
     main->NextLevel();
     harness->StepFrames(2);
     Refresh();
     EXPECT_EQ(Utils::CurrentLevel(), 2);
     EXPECT_EQ(Utils::HighiestLevelWon(), 1);
     EXPECT_EQ(Text("Canvas/PanelLevel/Text"), "LEVEL 2");
+    EXPECT_EQ(AppSettings::GetValueInt("RunCounter", 0), 2);
     EXPECT_EQ(main->pillarsCounter, static_cast<int>(PillarLayout::ForLevel(2).cells.size()));
 }
 
