@@ -4,6 +4,7 @@
 #include "app/launcher_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/platform.h"
+#include "pillars/pillar_scene.h"
 #include "space/space_scene.h"
 #include "wall/smash_it_scene.h"
 
@@ -12,6 +13,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     engine.RegisterScene(BOUNCING_BALLS_SCENE, BuildBouncingBallsScene);
     engine.RegisterScene("SpaceShooter", BuildSpaceShooterScene);
     engine.RegisterScene("SmashIt", BuildSmashItScene);
+    engine.RegisterScene("SampleScene", BuildPillarScene);
 }
 
 void GoBack(engine::Engine& engine, engine::Platform& platform) {

@@ -3,14 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
 
-// Interstitial videos. There is no ad network on the desktop; a local stand-in shows a
-// labelled full-screen panel instead.
+// Interstitial and rewarded videos. There is no ad network on the desktop; a local stand-in
+// shows a labelled full-screen panel instead.
 class AdsService {
 public:
+    // Told once when a shown ad goes away: `finished` when it ran to its end, false when it
+    // was closed early. A rewarded placement pays out only for a finished one.
+    using ClosedHandler = std::function<void(const std::string& placement, bool finished)>;
+
     virtual ~AdsService() = default;
     virtual void Initialize(const std::string& gameId, bool testMode) = 0;
     virtual bool IsInitialized() const = 0;
@@ -18,6 +23,15 @@ public:
     virtual void Show(const std::string& placement) = 0;
     // True while an ad covers the screen; game time does not run then.
     virtual bool IsShowing() const = 0;
+
+    void SetClosedHandler(ClosedHandler handler) { closedHandler_ = std::move(handler); }
+    // For the service: reports a shown ad gone.
+    void NotifyClosed(const std::string& placement, bool finished) {
+        if (closedHandler_) closedHandler_(placement, finished);
+    }
+
+private:
+    ClosedHandler closedHandler_;
 };
 
 class Platform {

@@ -34,8 +34,12 @@ void LocalAdsService::Show(const std::string& placement) {
     ++shownCount_;
 }
 
+bool LocalAdsService::IsRewarded(const std::string& placement) {
+    return placement.rfind("Rewarded", 0) == 0;
+}
+
 int LocalAdsService::SecondsUntilClosable() const {
-    if (!showing_) return 0;
+    if (!showing_ || IsRewarded(placement_)) return 0;
     const std::int32_t left = CLOSABLE_AFTER_MS - Elapsed(shownAt_, clock_());
     return left <= 0 ? 0 : (left + 999) / 1000;
 }
@@ -43,6 +47,7 @@ int LocalAdsService::SecondsUntilClosable() const {
 bool LocalAdsService::Close() {
     if (!showing_ || SecondsUntilClosable() > 0) return false;
     showing_ = false;
+    NotifyClosed(placement_, Elapsed(shownAt_, clock_()) >= CLOSABLE_AFTER_MS);
     return true;
 }
 

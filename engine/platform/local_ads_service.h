@@ -1,6 +1,8 @@
 // Stand-in for an ad network: after initialising it is ready within a few seconds; showing
 // covers the screen with a labelled panel that the player may close after 5 seconds. The
-// window loop draws the panel and holds the game clock while it shows.
+// window loop draws the panel and holds the game clock while it shows. A rewarded video (a
+// placement whose name begins with "Rewarded") may be closed at any time; it counts as
+// finished once it has shown for those 5 seconds.
 #pragma once
 
 #include <functional>
@@ -27,8 +29,10 @@ public:
     const std::string& ShowingPlacement() const { return placement_; }
     // Whole seconds until the panel may be closed; 0 once it may.
     int SecondsUntilClosable() const;
-    // Closes the panel when it may be closed; false otherwise.
+    // Closes the panel when it may be closed, telling the closed handler whether the video
+    // was finished; false otherwise.
     bool Close();
+    static bool IsRewarded(const std::string& placement);
     int ShownCount() const { return shownCount_; }
 
 private:
