@@ -775,7 +775,7 @@ void BubbleShooterLevel::LevelWon() {
         sounds->AllChildrenApplyAction(Sounds::STOP);
         sounds->Play("LevelCompleted");
     }
-    BubbleAnimations::AnimateLevelWon(*myAnimator, std::max(currentStarNum, 1));
+    BubbleAnimations::AnimateLevelWon(*myAnimator, StarsFor(FinalPoints()));
     enableSnoozingUser = false;
     shooterPath->Object().SetActive(false);
     ballsCollector->SetActive(false);
@@ -817,6 +817,20 @@ void BubbleShooterLevel::HideAllBubbles() {
     }
 }
 
+int BubbleShooterLevel::FinalPoints() const {
+    if (pointsCurrent >= pointsMax || !bubblesInfo) return pointsCurrent;
+    // Every bubble gone is paid, some by labels still in flight; those left are not.
+    const int left = static_cast<int>(bubblesInfo->Bubbles().size());
+    return std::max(pointsCurrent, pointsMax - left * BubbleKinds::GetPointsPerBallType(""));
+}
+
+int BubbleShooterLevel::StarsFor(int points) const {
+    if (pointsMax <= 0) return 3;
+    const float progress = static_cast<float>(points) / static_cast<float>(pointsMax);
+    return (progress >= star1bar ? 1 : 0) + (progress >= star2bar ? 1 : 0) +
+           (progress >= star3bar ? 1 : 0);
+}
+
 int BubbleShooterLevel::GetBestStars(int level) {
     return AppSettings::GetValueInt(STARS_SECTION, "Level-" + std::to_string(level), 0);
 }
@@ -824,9 +838,10 @@ int BubbleShooterLevel::GetBestStars(int level) {
 void BubbleShooterLevel::SetNextLevel() {
     const int level = Utils::CurrentLevel();
     SetHighiestLevelWon();
-    if (currentStarNum > GetBestStars(level)) {
+    const int stars = StarsFor(FinalPoints());
+    if (stars > GetBestStars(level)) {
         AppSettings::SetValue(STARS_SECTION, "Level-" + std::to_string(level),
-                              std::to_string(currentStarNum));
+                              std::to_string(stars));
     }
     Utils::SetCurrentLevel(std::min(level + 1, Utils::LevelCount()));
 }

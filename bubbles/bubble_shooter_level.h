@@ -141,6 +141,10 @@ public:
     void SetNextLevel();
     void SetHighiestLevelWon();
     void Reload();
+    // The level's points once every label in flight has landed.
+    int FinalPoints() const;
+    // Stars (0 to 3) for that many points of pointsMax.
+    int StarsFor(int points) const;
     // The stars stored for a level (0 to 3).
     static int GetBestStars(int level);
 

@@ -329,10 +329,11 @@ void MakeSplashAndShows(SceneObject* level) {
 
     SceneObject* models = Child(level, "LevelFinisheModels");
     SceneObject* win = Child(models, "LevelWinModel", {0.0f, -12.0f, -1.0f});
-    SceneObject* medal = Child(win, "Medal", {0.0f, 8.0f, 0.0f});
+    SceneObject* medal = Child(win, "Medal", {0.0f, 4.4f, 0.0f});
     Sprite(medal, BubbleArt::BubbleSprite("mega1"), ORDER_SHOW)->size = {3.2f, 3.2f};
     SceneObject* stars = Child(win, "Stars");
-    const Vec3 starAt[] = {{-2.6f, 8.4f, -0.5f}, {0.0f, 9.0f, -0.5f}, {2.6f, 8.4f, -0.5f}};
+    // Each star flies 6 units above where it stands when the show starts (model at -12).
+    const Vec3 starAt[] = {{-2.6f, 5.6f, -0.5f}, {0.0f, 6.1f, -0.5f}, {2.6f, 5.6f, -0.5f}};
     for (int k = 0; k < 3; ++k) {
         SceneObject* star = Child(stars, "Star" + std::to_string(k + 1), starAt[k]);
         Sprite(star, BubbleArt::StarSprite(), ORDER_SHOW + 1, GOLD)->size = {1.8f, 1.8f};
@@ -357,7 +358,7 @@ void MakeSplashAndShows(SceneObject* level) {
            true,
            25.0f});
     rain->SetActive(false);
-    SceneObject* note = Child(level, "YouWinNote", {0.0f, 5.0f, -1.0f});
+    SceneObject* note = Child(level, "YouWinNote", {0.0f, 5.7f, -1.0f});
     Text3D(note, "YOU WIN!", 1.5f, GOLD, ORDER_SHOW + 2);
     note->SetActive(false);
     SceneObject* shining = Child(level, "StaticShiningStars", {0.0f, 3.0f, -0.8f});
