@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ protected:
     }
 
     // Rows of a board as "row0|row1|...", cells joined by "^"; every level of the table.
-    void StartLevel(const std::string& grid, int level, float fps = 60.0f, int highestWon = 0) {
+    void StartLevel(const std::string& grid, int level, float fps = 60.0f, int highestWon = 0,
+                    const std::function<void()>& beforeLoad = {}) {
         harness.reset();
         Utils::ResetForTests();
         LevelManager::ResetForTests();
@@ -48,6 +50,7 @@ protected:
         harness->GetPlatform().assetsFolder = folder;
         Utils::SetCurrentLevel(level);
         Utils::SetHighiestLevelWon(highestWon);
+        if (beforeLoad) beforeLoad();
         harness->GetEngine().RegisterScene(BUBBLE_SHOOTER_SCENE, BuildBubbleShooterScene);
         ASSERT_TRUE(harness->LoadScene(BUBBLE_SHOOTER_SCENE));
         harness->StepSeconds(BubbleShooterLevel::SplashSeconds(level) + 1.2f);
