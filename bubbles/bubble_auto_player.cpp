@@ -4,7 +4,9 @@
 #include "bubbles/bubble_auto_player.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "bubbles/bubble_board_motion.h"
@@ -79,6 +81,8 @@ private:
         const ShotTracer tracer(grid_, measures_, boardY_, landing_,
                                 {50.0f, -measures_.boardWidth / 2.0f, measures_.boardWidth / 2.0f});
         std::string* balls[3] = {&centre_, &right_, &left_};
+        // Many aims meet the same landing cell; its groups are computed once.
+        std::map<int, std::array<int, 3>> removedAt;
         std::vector<Aim> best;
         for (float degrees = MIN_AIM_DEGREES; degrees <= MAX_AIM_DEGREES;
              degrees += AIM_STEP_DEGREES) {
@@ -87,10 +91,15 @@ private:
                 tracer.TracePath({BubbleLayout::SHOOTER_X, BubbleLayout::SHOOTER_Y},
                                  {std::cos(radians), std::sin(radians)});
             if (!trace.HasLanding()) continue;
+            auto [entry, fresh] = removedAt.try_emplace(trace.landingId);
+            if (!fresh) continue;
             for (int ball = 0; ball < 3; ++ball) {
-                const int removed =
+                entry->second[ball] =
                     static_cast<int>(grid_.HighlightGroup(trace.landingId, *balls[ball]).size()) -
                     1;
+            }
+            for (int ball = 0; ball < 3; ++ball) {
+                const int removed = entry->second[ball];
                 if (best.empty() || removed > best.front().removed) best.clear();
                 if (best.empty() || removed == best.front().removed) {
                     best.push_back({trace.landingId, removed, ball});

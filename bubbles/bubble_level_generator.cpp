@@ -145,7 +145,8 @@ void BubbleLevelGenerator::CreateMega1() {
 
 const LevelManager::LevelDef& BubbleLevelGenerator::GenerateLevel(int levelNum, int rows, int cols,
                                                                   const std::string& levelType,
-                                                                  int palette, int megaPercent) {
+                                                                  int palette, int megaPercent,
+                                                                  int specialCount) {
     paletteSize = palette;
     ResizeLevel(levelNum, rows, cols, levelType);
     for (int i = 0; i < 8; ++i) {
@@ -165,7 +166,7 @@ const LevelManager::LevelDef& BubbleLevelGenerator::GenerateLevel(int levelNum, 
     if (filled.size() > 20) {
         static const std::vector<std::string> specials{"h",  "dr", "dl",   "bomb",    "h",
                                                        "dr", "dl", "bomb", "asteroid"};
-        const int count = IsDensedLevel() ? 16 : 10;
+        const int count = specialCount >= 0 ? specialCount : IsDensedLevel() ? 16 : 10;
         for (int i = 0; i < count; ++i) {
             const std::string& kind = specials[static_cast<std::size_t>(rand_(0, 8))];
             const Cell cell =

@@ -18,11 +18,16 @@ public:
 
     explicit BubbleLevelGenerator(ShotColors::RandInt rand) : rand_(std::move(rand)) {}
 
+    // How many specials a level gets by default: 10, or 16 on a dense level.
+    static constexpr int DEFAULT_SPECIALS = -1;
+
     // Composes one level into `def` (numbered levelNum). `paletteSize` takes the first
-    // colours of the shooter's palette (5 is all); `megaPercent` is the mega target's chance.
+    // colours of the shooter's palette (5 is all); `megaPercent` is the mega target's chance;
+    // `specials` the number of special bubbles sprinkled in.
     const LevelManager::LevelDef& GenerateLevel(int levelNum, int rows, int cols,
                                                 const std::string& levelType, int paletteSize = 5,
-                                                int megaPercent = 25);
+                                                int megaPercent = 25,
+                                                int specials = DEFAULT_SPECIALS);
     // An empty grid: "-" everywhere, "#" at column 0 of even rows.
     void ResizeLevel(int levelNum, int rows, int cols, const std::string& levelType);
 

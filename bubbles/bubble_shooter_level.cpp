@@ -303,7 +303,11 @@ BubbleShooterLevel::BubbleInfo* BubbleShooterLevel::CreateBubble(int row, int co
     SceneObject* object = engine::Instantiate(*GetBubblePivot(code.kind), parent);
     object->GetTransform().SetLocalPosition(centre);
     float scale = measures.bubbleScale;
-    if (code.kind.starts_with("mega")) scale *= IsDensedLevel() ? 4.5f : 2.75f;
+    if (code.kind.starts_with("mega")) {
+        scale *= IsDensedLevel() ? 4.5f : 2.75f;
+        // Behind its shield of sticky bubbles, which it is big enough to cover.
+        object->GetTransform().SetLocalPosition(centre + Vec3(0.0f, 0.0f, 0.05f));
+    }
     object->GetTransform().SetLocalScale(object->GetTransform().LocalScale() * scale);
     object->SetActive(true);
     const int id = object->Id();

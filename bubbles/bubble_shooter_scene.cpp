@@ -428,7 +428,7 @@ void MakeHud(SceneObject* root) {
     engine::Image* top = UiBuilder::MakeImage(
         root, "TopBar",
         UiLayout::Between({0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 290.0f}, {0.0f, -145.0f}),
-        {0.02f, 0.05f, 0.14f, 0.85f});
+        {0.02f, 0.05f, 0.14f, 1.0f});
     top->raycastTarget = false;
 
     SceneObject* bar =
