@@ -34,6 +34,7 @@ BubbleGrid::BubbleGrid(int levelRows, int numCols)
     : rows_(std::max(levelRows, 0) + SPARE_ROWS),
       cols_(std::max(numCols, 0)),
       cellIds_(static_cast<std::size_t>(rows_ * cols_), NO_ID),
+      cellBubbles_(static_cast<std::size_t>(rows_ * cols_), nullptr),
       placeholderIds_(static_cast<std::size_t>(rows_ * cols_), NO_ID) {}
 
 bool BubbleGrid::IsRowColValid(int row, int col) const {
@@ -51,7 +52,8 @@ bool BubbleGrid::AddBubble(int id, int row, int col, const std::string& bubbleTy
     if (!IsRowColValid(row, col) || (IsRightRow(row) && col == 0)) return false;
     if (id == NO_ID || IdAt(cellIds_, row, col) != NO_ID || GetAnyById(id)) return false;
     IdAt(cellIds_, row, col) = id;
-    bubbles_[id] = Bubble{id, row, col, bubbleType, locked, false};
+    const Bubble& added = bubbles_[id] = Bubble{id, row, col, bubbleType, locked, false};
+    cellBubbles_[row * cols_ + col] = &added;
     return true;
 }
 
@@ -59,6 +61,7 @@ bool BubbleGrid::RemoveBubble(int id) {
     const auto found = bubbles_.find(id);
     if (found == bubbles_.end()) return false;
     IdAt(cellIds_, found->second.row, found->second.col) = NO_ID;
+    cellBubbles_[found->second.row * cols_ + found->second.col] = nullptr;
     bubbles_.erase(found);
     return true;
 }
@@ -74,7 +77,7 @@ const BubbleGrid::Bubble* BubbleGrid::GetBubbleById(int id) const {
 
 const BubbleGrid::Bubble* BubbleGrid::GetBubbleByRowCol(int row, int col) const {
     if (!IsRowColValid(row, col)) return nullptr;
-    return GetBubbleById(IdAt(cellIds_, row, col));
+    return cellBubbles_[row * cols_ + col];
 }
 
 const BubbleGrid::Bubble* BubbleGrid::GetAnyById(int id) const {
@@ -181,18 +184,6 @@ bool BubbleGrid::FindSingleIsland(int id, std::map<int, bool>* remaining, std::v
 
 // ---- Effects ----
 
-void BubbleGrid::CollectRowByDirection(int selfId, const Cell& start, std::vector<int>& list,
-                                       int direction) const {
-    list.push_back(selfId);
-    Cell current = start;
-    while (IsCellValid(current)) {
-        const std::optional<Cell> next = current.GetNearby(direction);
-        if (!next) return;
-        current = *next;
-        if (const Bubble* bubble = GetBubbleByCell(current)) list.push_back(bubble->id);
-    }
-}
-
 std::vector<Cell> BubbleGrid::CollectCellsInCircle(const Cell& center, int radius) {
     std::vector<Cell> cells;
     for (int col = center.col - radius; col <= center.col + radius; ++col) {
@@ -209,24 +200,40 @@ std::vector<Cell> BubbleGrid::CollectCellsInCircle(const Cell& center, int radiu
     return cells;
 }
 
-std::vector<int> BubbleGrid::CollectExtendedBubbles(int selfId, const Cell& cell,
-                                                    const std::string& kind) const {
-    std::vector<int> list;
+template <class Visit>
+void BubbleGrid::ForEachEffectCell(const Cell& cell, const std::string& kind, Visit visit) const {
+    const auto walk = [&](int direction) {
+        // Empty cells do not stop a walk; only the grid's edge does.
+        for (std::optional<Cell> next = cell.GetNearby(direction); next && IsCellValid(*next);
+             next = next->GetNearby(direction)) {
+            visit(*next);
+        }
+    };
     if (kind == "h") {
-        CollectRowByDirection(selfId, cell, list, NEARBY_SAMEROW_LEFT);
-        CollectRowByDirection(selfId, cell, list, NEARBY_SAMEROW_RIGHT);
+        walk(NEARBY_SAMEROW_LEFT);
+        walk(NEARBY_SAMEROW_RIGHT);
     } else if (kind == "dr") {
-        CollectRowByDirection(selfId, cell, list, NEARBY_UP_RIGHT);
-        CollectRowByDirection(selfId, cell, list, NEARBY_DOWN_LEFT);
+        walk(NEARBY_UP_RIGHT);
+        walk(NEARBY_DOWN_LEFT);
     } else if (kind == "dl") {
-        CollectRowByDirection(selfId, cell, list, NEARBY_UP_LEFT);
-        CollectRowByDirection(selfId, cell, list, NEARBY_DOWN_RIGHT);
+        walk(NEARBY_UP_LEFT);
+        walk(NEARBY_DOWN_RIGHT);
     } else if (kind == "bomb") {
-        list.push_back(selfId);
         for (const Cell& around : CollectCellsInCircle(cell, BombRadius())) {
-            if (const Bubble* bubble = GetBubbleByCell(around)) list.push_back(bubble->id);
+            if (IsCellValid(around) && !(around == cell)) visit(around);
         }
     }
+}
+
+std::vector<int> BubbleGrid::CollectExtendedBubbles(int selfId, const Cell& cell,
+                                                    const std::string& kind) const {
+    if (!BubbleKinds::IsExtendibleBubbleType(kind)) return {};
+    std::vector<int> list{selfId};
+    ForEachEffectCell(cell, kind, [&](const Cell& reached) {
+        if (const Bubble* bubble = cellBubbles_[reached.row * cols_ + reached.col]) {
+            list.push_back(bubble->id);
+        }
+    });
     return list;
 }
 
@@ -236,41 +243,42 @@ void BubbleGrid::RemoveDuplicates(std::vector<int>& ids) {
     std::erase_if(ids, [&](int id) { return !seen.insert(id).second; });
 }
 
-void BubbleGrid::ExtendBubbleList(std::vector<int>& ids) const {
-    std::unordered_set<int> expanded;
-    std::vector<int> collected;
-    std::vector<int> open(ids);
-    while (!open.empty()) {
-        const int id = open.back();
-        open.pop_back();
-        const Bubble* bubble = GetBubbleById(id);
-        if (!bubble || !BubbleKinds::IsExtendibleBubbleType(bubble->bubbleType)) continue;
-        if (!expanded.insert(id).second) continue;
-        for (int reached : CollectExtendedBubbles(id, bubble->GetCell(), bubble->bubbleType)) {
-            collected.push_back(reached);
-            open.push_back(reached);
-        }
-    }
-    ids.insert(ids.end(), collected.begin(), collected.end());
-    RemoveDuplicates(ids);
-}
-
 std::vector<int> BubbleGrid::HighlightGroup(int placeholderId, const std::string& shotKind) const {
     const Bubble* landing = GetAnyById(placeholderId);
     if (!landing) return {};
-    std::vector<int> group;
-    FindSingleIsland(placeholderId, nullptr, group, shotKind);
-    if (BubbleKinds::IsExtendibleBubbleType(shotKind)) {
-        const std::vector<int> effect =
-            CollectExtendedBubbles(placeholderId, landing->GetCell(), shotKind);
-        group.insert(group.end(), effect.begin(), effect.end());
+    // Marks per cell keep every bubble once; the group grows, then the effects chain from
+    // clearer to clearer, each clearer expanded once.
+    std::vector<char> inGroup(cellIds_.size(), 0);
+    std::vector<const Bubble*> members;
+    const auto add = [&](const Cell& cell) {
+        const Bubble* bubble = cellBubbles_[cell.row * cols_ + cell.col];
+        char& mark = inGroup[cell.row * cols_ + cell.col];
+        if (!bubble || mark) return;
+        mark = 1;
+        members.push_back(bubble);
+    };
+    inGroup[landing->row * cols_ + landing->col] = 1;
+    for (const Bubble* neighbor : GetSurroundingNeighbors(*landing, shotKind))
+        add(neighbor->GetCell());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        for (const Bubble* neighbor : GetSurroundingNeighbors(*members[i], shotKind)) {
+            add(neighbor->GetCell());
+        }
     }
-    RemoveDuplicates(group);
-    ExtendBubbleList(group);
-    std::erase_if(group, [&](int id) {
-        const Bubble* bubble = GetBubbleById(id);
-        return bubble && BubbleKinds::IsMegaRelated(bubble->bubbleType);
-    });
+    if (BubbleKinds::IsExtendibleBubbleType(shotKind)) {
+        ForEachEffectCell(landing->GetCell(), shotKind, add);
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Bubble& member = *members[i];
+        if (BubbleKinds::IsExtendibleBubbleType(member.bubbleType)) {
+            ForEachEffectCell(member.GetCell(), member.bubbleType, add);
+        }
+    }
+    std::vector<int> group{placeholderId};
+    group.reserve(members.size() + 1);
+    for (const Bubble* member : members) {
+        if (!BubbleKinds::IsMegaRelated(member->bubbleType)) group.push_back(member->id);
+    }
     return group;
 }
 
@@ -306,14 +314,32 @@ std::vector<int> BubbleGrid::GroupByExtendibles(const std::vector<int>& input) c
 }
 
 std::vector<std::vector<int>> BubbleGrid::FindIslands() const {
-    std::map<int, bool> remaining;
-    for (const auto& [id, bubble] : bubbles_) remaining.emplace_hint(remaining.end(), id, true);
+    // One pass over the bubbles in id order, each group grown once through marked cells:
+    // the same groups, in the same order, as growing them one by one from what remains.
+    std::vector<char> seen(cellIds_.size(), 0);
     std::vector<std::vector<int>> islands;
-    std::vector<int> island;
-    while (!remaining.empty()) {
-        const int id = remaining.begin()->first;
-        remaining.erase(remaining.begin());
-        if (!FindSingleIsland(id, &remaining, island, "")) islands.push_back(island);
+    std::vector<const Bubble*> group;
+    for (const auto& [id, start] : bubbles_) {
+        if (seen[start.row * cols_ + start.col]) continue;
+        seen[start.row * cols_ + start.col] = 1;
+        group.assign(1, &start);
+        bool reached = start.row == 0;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const Bubble& current = *group[i];
+            for (int direction : allDirections) {
+                const std::optional<Cell> next = current.GetCell().GetNearby(direction);
+                if (!next || !IsCellValid(*next)) continue;
+                const Bubble* other = cellBubbles_[next->row * cols_ + next->col];
+                if (!other || seen[next->row * cols_ + next->col]) continue;
+                seen[next->row * cols_ + next->col] = 1;
+                if (other->row == 0) reached = true;
+                group.push_back(other);
+            }
+        }
+        if (reached) continue;
+        std::vector<int>& island = islands.emplace_back();
+        island.reserve(group.size());
+        for (const Bubble* bubble : group) island.push_back(bubble->id);
     }
     return islands;
 }

@@ -112,8 +112,6 @@ public:
     // landing cell first, then the removed bubbles (mega-related ones left out). Just the
     // landing cell when nothing matches; empty for an unknown id.
     std::vector<int> HighlightGroup(int placeholderId, const std::string& shotKind) const;
-    // Chains the effects of every clearer in `ids`, then removes duplicates.
-    void ExtendBubbleList(std::vector<int>& ids) const;
     // Popping order: plain bubbles first, then each clearer followed by what it clears.
     std::vector<int> GroupByExtendibles(const std::vector<int>& ids) const;
     // The groups that no longer reach row 0, in the order the island search finds them.
@@ -122,8 +120,10 @@ public:
     static void RemoveDuplicates(std::vector<int>& ids);
 
 private:
-    void CollectRowByDirection(int selfId, const Cell& start, std::vector<int>& list,
-                               int direction) const;
+    // Calls visit(cell) for every valid cell the effect of a clearer of `kind` at `cell`
+    // reaches (the clearer's own cell left out).
+    template <class Visit>
+    void ForEachEffectCell(const Cell& cell, const std::string& kind, Visit visit) const;
     int& IdAt(std::vector<int>& grid, int row, int col) { return grid[row * cols_ + col]; }
     int IdAt(const std::vector<int>& grid, int row, int col) const {
         return grid[row * cols_ + col];
@@ -132,6 +132,8 @@ private:
     int rows_;
     int cols_;
     std::vector<int> cellIds_;
+    // The real bubble of each cell (nodes of bubbles_, which never move), for the searches.
+    std::vector<const Bubble*> cellBubbles_;
     std::vector<int> placeholderIds_;
     std::map<int, Bubble> bubbles_;
     std::map<int, Bubble> placeholders_;
