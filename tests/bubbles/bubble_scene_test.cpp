@@ -252,3 +252,40 @@ TEST_F(BubbleSceneTest, LevelButtonsBeyondTheNextLevelAreLocked) {
     six->OnClick_LevelButton();
     EXPECT_EQ(Utils::CurrentLevel(), 6);
 }
+
+TEST_F(BubbleSceneTest, UnknownCodesStayEmptyAndAreLoggedOnce) {
+    StartLevel("#^zz^zz^r^r^r^r^r^r|-^-^-^-^-^-^-^-^b" + ANCHOR_ROWS, 10);
+    EXPECT_FALSE(HasBubble(0, 1));
+    EXPECT_FALSE(HasBubble(0, 2));
+    EXPECT_TRUE(HasBubble(0, 3));
+    int lines = 0;
+    for (const std::string& line : harness->LogLines()) {
+        if (line.find("no bubble kind \"zz\"") != std::string::npos) ++lines;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(Main()->pointsMax, 900) << "only real bubbles count";
+}
+
+TEST_F(BubbleSceneTest, MegaBubbleIsBiggerOnDenseLevels) {
+    std::string row0 = "#";
+    for (int c = 1; c < 19; ++c) row0 += "^b";
+    std::string row1;
+    for (int c = 0; c < 19; ++c) row1 += (c ? "^" : "") + std::string(c == 9 ? "mega1" : "-");
+    StartLevel(row0 + "|" + row1, 10);
+    const BubbleShooterLevel::BubbleInfo* mega = Main()->GetBubbleByRowCol(1, 9);
+    ASSERT_NE(mega, nullptr);
+    EXPECT_NEAR(mega->sceneObject->GetTransform().LocalScale().x,
+                Main()->measures.bubbleScale * 4.5f, 1e-4f);
+}
+
+TEST_F(BubbleSceneTest, TheDeveloperSwitchGeneratesLevelsAndPlaysTheLast) {
+    BubbleShooterLevel::genMode = true;
+    StartLevel(TWELVE_REDS, 10, 60.0f, 0, [this] {
+        std::ofstream(harness->GetPlatform().dataFolder + Utils::SUPER_USER_MARKER) << "";
+    });
+    EXPECT_FALSE(BubbleShooterLevel::genMode);
+    EXPECT_EQ(Main()->levelManager.LevelCount(), 10 + BubbleShooterLevel::GENERATED_LEVELS_PER_RUN);
+    EXPECT_EQ(Utils::CurrentLevel(), Main()->levelManager.LevelCount());
+    EXPECT_EQ(Main()->measures.numCols, 19);
+    EXPECT_EQ(Main()->currentLevelDef->rows, 25);
+}
