@@ -42,6 +42,8 @@ public:
         }
         boardY_ = BubbleBoardMotion::MoveBubblesUp(grid_, measures_, 0.0f);
         RefreshPlaceholders();
+        ShotColors::FirstBalls(grid_.GetColorsInScene(), centre_, right_, left_,
+                               [this](int low, int high) { return Rand(low, high); });
     }
 
     BubbleAutoPlayer::Result Play() {

@@ -217,6 +217,11 @@ engine::Sequence BubbleShooterLevel::drawLevel() {
     }
     MoveBubblesUp();
     SetPlaceholders();
+    ShotColors::FirstBalls(bubblesInfo->GetColorsInScene(), shooterPath->shootingBubbleType,
+                           shooterPath->shootingBubbleTypeRight,
+                           shooterPath->shootingBubbleTypeLeft,
+                           [](int low, int high) { return Utils::rand(low, high); });
+    UpdateShootingColorBalls();
     shooterPath->EnableShooting();
     if (level == 1) shooterPath->StartSequence(shooterPath->AnimateAiming(2.0f));
     if (level == 2) shooterPath->StartSequence(shooterPath->AnimateSwitching(2.0f));

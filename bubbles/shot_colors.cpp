@@ -30,3 +30,14 @@ std::string ShotColors::NextLeftBall(const std::vector<std::string>& colorsInSce
     if (percent > 0 && percent >= rand(1, 100)) draw = Pick({"dl", "dr", "bomb"}, rand);
     return draw;
 }
+
+void ShotColors::FirstBalls(const std::vector<std::string>& colorsInScene, std::string& centre,
+                            std::string& right, std::string& left, const RandInt& rand) {
+    if (colorsInScene.empty()) return;
+    const auto onBoard = [&](const std::string& kind) {
+        return std::find(colorsInScene.begin(), colorsInScene.end(), kind) != colorsInScene.end();
+    };
+    if (!onBoard(centre)) centre = NextLeftBall(colorsInScene, right, left, 0, rand);
+    if (!onBoard(right)) right = NextLeftBall(colorsInScene, centre, left, 0, rand);
+    if (!onBoard(left)) left = NextLeftBall(colorsInScene, centre, right, 0, rand);
+}

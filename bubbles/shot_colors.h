@@ -15,6 +15,10 @@ public:
     static std::string NextLeftBall(const std::vector<std::string>& colorsInScene,
                                     const std::string& centre, const std::string& right, int level,
                                     const RandInt& rand);
+    // The three balls a level starts with: each one whose colour is not on the board is drawn
+    // again from the colours that are (a ball that can match nothing wastes a shot).
+    static void FirstBalls(const std::vector<std::string>& colorsInScene, std::string& centre,
+                           std::string& right, std::string& left, const RandInt& rand);
     // The chance in percent that a draw on `level` is replaced by a clearer.
     static int SpecialBallPercent(int level);
 };

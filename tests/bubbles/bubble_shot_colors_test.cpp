@@ -45,3 +45,18 @@ TEST(ShotColorsTest, DrawsFromTheColoursLeftAndSpecialsFromLevelEight) {
         EXPECT_LE(count, high) << level;
     }
 }
+
+TEST(ShotColorsTest, FirstBallsOnlyInColoursOfTheBoard) {
+    const auto rand = Seeded(3);
+    for (int i = 0; i < 50; ++i) {
+        std::string centre = "r", right = "b", left = "o";
+        ShotColors::FirstBalls({"g", "o"}, centre, right, left, rand);
+        for (const std::string& ball : {centre, right, left}) {
+            EXPECT_TRUE(ball == "g" || ball == "o") << ball;
+        }
+        EXPECT_EQ(left, "o") << "a ball of a colour on the board stays";
+    }
+    std::string centre = "r", right = "b", left = "o";
+    ShotColors::FirstBalls({}, centre, right, left, rand);
+    EXPECT_EQ(centre + right + left, "rbo") << "nothing to draw from";
+}
