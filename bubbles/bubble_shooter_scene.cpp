@@ -50,10 +50,12 @@ constexpr int LAYER_PLACEHOLDER = 20;
 constexpr float CANVAS_PER_UNIT = 1920.0f / (2.0f * BubbleLayout::CAMERA_HALF_HEIGHT);
 constexpr int DOT_POOL = 240;
 
-constexpr int ORDER_BOARD = 0;
-constexpr int ORDER_BUBBLE = 2;
-constexpr int ORDER_MARK = 4;
-constexpr int ORDER_EFFECT = 6;
+// Sprites and texts are drawn by these orders, lowest first; particle bursts draw at order 0,
+// so the board and its bubbles sit below them and the effects and shows above.
+constexpr int ORDER_BOARD = -10;
+constexpr int ORDER_BUBBLE = -6;
+constexpr int ORDER_MARK = -3;
+constexpr int ORDER_EFFECT = 2;
 constexpr int ORDER_SHOW = 8;
 
 const Color GOLD{1.0f, 0.85f, 0.2f, 1.0f};
