@@ -52,7 +52,8 @@ bool BubbleGrid::AddBubble(int id, int row, int col, const std::string& bubbleTy
     if (!IsRowColValid(row, col) || (IsRightRow(row) && col == 0)) return false;
     if (id == NO_ID || IdAt(cellIds_, row, col) != NO_ID || GetAnyById(id)) return false;
     IdAt(cellIds_, row, col) = id;
-    const Bubble& added = bubbles_[id] = Bubble{id, row, col, bubbleType, locked, false};
+    const Bubble& added = bubbles_[id] = Bubble{
+        id, row, col, bubbleType, locked, false, BubbleKinds::IsExtendibleBubbleType(bubbleType)};
     cellBubbles_[row * cols_ + col] = &added;
     return true;
 }
@@ -128,7 +129,7 @@ std::vector<Cell> BubbleGrid::FreeLandingCells() const {
 void BubbleGrid::AddPlaceholder(int id, int row, int col) {
     if (!IsRowColValid(row, col) || IdAt(placeholderIds_, row, col) != NO_ID) return;
     IdAt(placeholderIds_, row, col) = id;
-    placeholders_[id] = Bubble{id, row, col, BubbleKinds::PLACEHOLDER, false, true};
+    placeholders_[id] = Bubble{id, row, col, BubbleKinds::PLACEHOLDER, false, true, false};
 }
 
 const BubbleGrid::Bubble* BubbleGrid::GetPlaceholderByRowCol(int row, int col) const {
@@ -258,19 +259,28 @@ std::vector<int> BubbleGrid::HighlightGroup(int placeholderId, const std::string
         members.push_back(bubble);
     };
     inGroup[landing->row * cols_ + landing->col] = 1;
-    for (const Bubble* neighbor : GetSurroundingNeighbors(*landing, shotKind))
-        add(neighbor->GetCell());
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        for (const Bubble* neighbor : GetSurroundingNeighbors(*members[i], shotKind)) {
-            add(neighbor->GetCell());
+    // The matching rule, decided once for the shot's kind.
+    const bool colourShot = BubbleKinds::IsColor(shotKind);
+    const bool clearerShot = BubbleKinds::IsExtendibleBubbleType(shotKind);
+    const auto grow = [&](const Bubble& from) {
+        for (int direction : allDirections) {
+            const std::optional<Cell> next = from.GetCell().GetNearby(direction);
+            if (!next || !IsCellValid(*next)) continue;
+            const Bubble* other = cellBubbles_[next->row * cols_ + next->col];
+            if (!other) continue;
+            const bool joins = other->extendible || (colourShot && other->bubbleType == shotKind) ||
+                               shotKind.empty();
+            if (joins && (colourShot || clearerShot || shotKind.empty())) add(*next);
         }
-    }
+    };
+    grow(*landing);
+    for (std::size_t i = 0; i < members.size(); ++i) grow(*members[i]);
     if (BubbleKinds::IsExtendibleBubbleType(shotKind)) {
         ForEachEffectCell(landing->GetCell(), shotKind, add);
     }
     for (std::size_t i = 0; i < members.size(); ++i) {
         const Bubble& member = *members[i];
-        if (BubbleKinds::IsExtendibleBubbleType(member.bubbleType)) {
+        if (member.extendible) {
             ForEachEffectCell(member.GetCell(), member.bubbleType, add);
         }
     }

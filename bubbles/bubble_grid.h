@@ -42,6 +42,8 @@ public:
         std::string bubbleType;
         bool locked = false;
         bool placeholder = false;
+        // Kept with the kind: the searches ask it of every bubble they pass.
+        bool extendible = false;
         Cell GetCell() const { return {row, col}; }
     };
 
