@@ -138,52 +138,7 @@ const BubbleGrid::Bubble* BubbleGrid::GetPlaceholderByRowCol(int row, int col) c
     return found == placeholders_.end() ? nullptr : &found->second;
 }
 
-// ---- Matching ----
-
-bool BubbleGrid::IsValidNeighbor(const std::string& bubbleType, const Bubble* neighbor) {
-    if (!neighbor) return false;
-    if (bubbleType.empty()) return true;
-    const bool extendible = BubbleKinds::IsExtendibleBubbleType(neighbor->bubbleType);
-    if (BubbleKinds::IsColor(bubbleType)) return neighbor->bubbleType == bubbleType || extendible;
-    if (BubbleKinds::IsExtendibleBubbleType(bubbleType)) return extendible;
-    return false;
-}
-
-std::vector<const BubbleGrid::Bubble*> BubbleGrid::GetSurroundingNeighbors(
-    const Bubble& bubble, const std::string& bubbleType) const {
-    std::vector<const Bubble*> neighbors;
-    for (const Cell& around : GetSurroundingCells(bubble.row, bubble.col)) {
-        const Bubble* other = GetBubbleByCell(around);
-        if (IsValidNeighbor(bubbleType, other)) neighbors.push_back(other);
-    }
-    return neighbors;
-}
-
-bool BubbleGrid::FindSingleIsland(int id, std::map<int, bool>* remaining, std::vector<int>& island,
-                                  const std::string& bubbleType) const {
-    island.clear();
-    const Bubble* start = GetAnyById(id);
-    if (!start) return false;
-    std::vector<char> inIsland(cellIds_.size(), 0);
-    inIsland[start->row * cols_ + start->col] = 1;
-    island.push_back(id);
-    bool reached = start->row == 0;
-    for (std::size_t i = 0; i < island.size(); ++i) {
-        const Bubble* current = GetAnyById(island[i]);
-        for (const Bubble* neighbor : GetSurroundingNeighbors(*current, bubbleType)) {
-            if (remaining) remaining->erase(neighbor->id);
-            if (neighbor->row == 0) reached = true;
-            char& mark = inIsland[neighbor->row * cols_ + neighbor->col];
-            if (!mark) {
-                mark = 1;
-                island.push_back(neighbor->id);
-            }
-        }
-    }
-    return reached;
-}
-
-// ---- Effects ----
+// ---- Effects and matching ----
 
 std::vector<Cell> BubbleGrid::CollectCellsInCircle(const Cell& center, int radius) {
     std::vector<Cell> cells;

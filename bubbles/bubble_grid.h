@@ -91,17 +91,6 @@ public:
     const Bubble* GetAnyById(int id) const;
 
     // ---- Matching and removal ----
-    // Whether `neighbor` joins a group grown for a shot of `bubbleType` ("" joins anything).
-    static bool IsValidNeighbor(const std::string& bubbleType, const Bubble* neighbor);
-    // The real bubbles around `bubble` that join it, in direction order.
-    std::vector<const Bubble*> GetSurroundingNeighbors(const Bubble& bubble,
-                                                       const std::string& bubbleType) const;
-    // Grows a group from `id` through neighbours that join for `bubbleType`, taking them out
-    // of `remaining` when given; true when the group reaches row 0. An unknown id gives an
-    // empty group.
-    bool FindSingleIsland(int id, std::map<int, bool>* remaining, std::vector<int>& island,
-                          const std::string& bubbleType) const;
-
     // The effect of a clearer of `kind` standing at `cell`: every bubble of its row or
     // diagonal, or of its bomb hexagon; empty for other kinds. `selfId` begins the list.
     std::vector<int> CollectExtendedBubbles(int selfId, const Cell& cell,
@@ -112,7 +101,10 @@ public:
 
     // The bubbles a shot of `shotKind` landing on the free cell `placeholderId` removes: the
     // landing cell first, then the removed bubbles (mega-related ones left out). Just the
-    // landing cell when nothing matches; empty for an unknown id.
+    // landing cell when nothing matches; empty for an unknown id. The group grows from the
+    // landing cell through bubbles of the shot's colour and through clearers, which match
+    // every colour; a clearer shot joins only clearers; other kinds join nothing. Then every
+    // clearer reached adds its effect, chaining from clearer to clearer.
     std::vector<int> HighlightGroup(int placeholderId, const std::string& shotKind) const;
     // Popping order: plain bubbles first, then each clearer followed by what it clears.
     std::vector<int> GroupByExtendibles(const std::vector<int>& ids) const;
