@@ -70,9 +70,6 @@ public:
     void SetLocked(int id, bool locked);
     const Bubble* GetBubbleById(int id) const;
     const Bubble* GetBubbleByRowCol(int row, int col) const;
-    const Bubble* GetBubbleByCell(const Cell& cell) const {
-        return GetBubbleByRowCol(cell.row, cell.col);
-    }
     // Real bubbles by id, in id order.
     const std::map<int, Bubble>& Bubbles() const { return bubbles_; }
     bool Empty() const { return bubbles_.empty(); }

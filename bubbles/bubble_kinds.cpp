@@ -40,12 +40,6 @@ const std::vector<std::string>& BubbleKinds::ColorFullSet() {
     return palette;
 }
 
-const std::vector<std::string>& BubbleKinds::LevelCodes() {
-    static const std::vector<std::string> codes{
-        "g", "b", "o", "p", "r", "y", "h", "dr", "dl", "bomb", "sticky", "mega1", "asteroid"};
-    return codes;
-}
-
 bool BubbleKinds::IsKnown(const std::string& code) { return Table().contains(code); }
 
 bool BubbleKinds::IsExtendibleBubbleType(const std::string& code) {

@@ -15,8 +15,6 @@ public:
 
     // The palette the shooter draws from, in this order; yellow is never offered.
     static const std::vector<std::string>& ColorFullSet();
-    // Every code a level may hold (the palette, yellow and the specials).
-    static const std::vector<std::string>& LevelCodes();
 
     // True for a code of the table (placeholder included).
     static bool IsKnown(const std::string& code);

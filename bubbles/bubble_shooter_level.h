@@ -58,8 +58,8 @@ public:
         float bubbleScale = 1.0f;
         bool needLocker = false;
         engine::ObjectRef locker;
+        // The scene object's id, which the board's data knows the bubble by.
         int id = BubbleGrid::NO_ID;
-        int Id() const { return id; }
     };
 
     BubbleShooterLevel();
