@@ -41,6 +41,8 @@ protected:
         LevelManager::ResetForTests();
         engine::HarnessDef def;
         def.frameSeconds = 1.0f / fps;
+        def.screenWidth = screenWidth;
+        def.screenHeight = screenHeight;
         harness = std::make_unique<engine::Harness>(def);
         const std::string folder = harness->GetPlatform().dataFolder + "resources/";
         std::filesystem::create_directories(folder);
@@ -93,6 +95,8 @@ protected:
     }
 
     std::unique_ptr<engine::Harness> harness;
+    int screenWidth = 540;
+    int screenHeight = 960;
 };
 
 class BubbleTimedTest : public BubbleSceneTest, public ::testing::WithParamInterface<float> {};

@@ -289,3 +289,21 @@ TEST_F(BubbleSceneTest, TheDeveloperSwitchGeneratesLevelsAndPlaysTheLast) {
     EXPECT_EQ(Main()->measures.numCols, 19);
     EXPECT_EQ(Main()->currentLevelDef->rows, 25);
 }
+
+// The board fills a portrait screen's width and stands in the middle of a wide one, never
+// wider than a 9:16 screen shows; the walls stand at its edges.
+TEST_F(BubbleSceneTest, TheBoardFitsPortraitAndWideScreens) {
+    const std::tuple<int, int, float> screens[] = {
+        {540, 960, 11.25f}, {1280, 720, 11.25f}, {540, 1200, 9.0f}};
+    for (const auto& [width, height, boardWidth] : screens) {
+        screenWidth = width;
+        screenHeight = height;
+        StartLevel(TWELVE_REDS, 10);
+        EXPECT_NEAR(Main()->measures.boardWidth, boardWidth, 0.05f) << width << "x" << height;
+        EXPECT_NEAR(Main()->measures.bubbleScale, std::min(boardWidth / 9.0f, 2.0f), 0.01f);
+        EXPECT_NEAR(harness->Find("BubbleShooterLevel/Walls/Right")->GetTransform().Position().x,
+                    boardWidth / 2.0f, 0.05f);
+        EXPECT_NEAR(harness->Find("BubbleShooterLevel/Walls/Left")->GetTransform().Position().x,
+                    -boardWidth / 2.0f, 0.05f);
+    }
+}
