@@ -1,10 +1,12 @@
 // The shot's path on the board plane: straight up, bounces off the walls for its whole
-// length, landing through the ceiling, and the landing cell met going back along the last leg.
+// length, landing through the ceiling, and the landing cell met going back along the last leg;
+// and the board's motion, which moves what the shot aims at.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "bubbles/bubble_board_measures.h"
+#include "bubbles/bubble_board_motion.h"
 #include "bubbles/bubble_grid.h"
 #include "bubbles/shot_tracer.h"
 
@@ -89,4 +91,25 @@ TEST(ShotTracerTest, OneBounceLandsOnTheFarSide) {
     EXPECT_NEAR(trace.points[1].x, 5.0f, 1e-4f);
     EXPECT_LT(trace.points[2].x, 5.0f);
     EXPECT_EQ(board.Landed(trace)->row, 1);
+}
+
+// The board moves up in whole rows until its lowest bubble is above the lower line, and back
+// down after pops while there is room above.
+TEST(BubbleBoardMotionTest, UpInWholeRowsAndDownWhenThereIsRoom) {
+    const BubbleBoardMeasures m = BubbleBoardMeasures::Fit(10, 9, 9.0f, 6.0f, -3.0f);
+    ASSERT_FLOAT_EQ(m.bubbleVGap, 0.86f);
+    BubbleGrid grid(10, 9);
+    grid.AddBubble(1, 0, 4, "r", false);
+    grid.AddBubble(2, 1, 4, "r", false);
+    grid.AddBubble(3, 2, 4, "r", false);
+    EXPECT_FLOAT_EQ(BubbleBoardMotion::MoveBubblesUp(grid, m, 0.0f), 0.0f) << "nothing is low";
+    grid.AddBubble(4, 12, 4, "b", false);  // at 6 - 0.5 - 0.86 * 12 = -4.82
+    const float up = BubbleBoardMotion::MoveBubblesUp(grid, m, 0.0f);
+    EXPECT_NEAR(up, 3 * 0.86f, 1e-4f);
+    EXPECT_GT(BubbleBoardMotion::GetEdgeYValue(grid, m, up, true), m.lowerLine);
+    EXPECT_NEAR(BubbleBoardMotion::MoveBubblesDown(grid, m, up), up, 1e-4f)
+        << "the lowest bubble leaves no room";
+    grid.RemoveBubble(4);
+    EXPECT_NEAR(BubbleBoardMotion::MoveBubblesDown(grid, m, up), 0.0f, 1e-4f)
+        << "back down to where the top row hangs from the upper line";
 }
