@@ -688,7 +688,11 @@ void BubbleShooterLevel::MoveBubblesOneStep() {
     engine::Transform& board = allBubbles->GetTransform();
     Vec3 p = board.Position();
     const float distance = bubblesYPos - p.y;
-    if (std::abs(distance) <= 0.02f) return;
+    if (std::abs(distance) <= 0.02f) {
+        // A board that never had to move has settled too.
+        if (!levelFinish && !ballsCollector->ActiveSelf()) ballsCollector->SetActive(true);
+        return;
+    }
     const float step = BOARD_SPEED * engine::Time::deltaTime;
     if (std::abs(distance) > step) {
         p.y += distance > 0.0f ? step : -step;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "engine/testing/harness.h"
 #include "foundation/utils.h"
 #include "levels/level_manager.h"
+#include "server/report_threads.h"
 
 class BubbleSceneTest : public ::testing::Test {
 protected:
@@ -28,6 +30,8 @@ protected:
         LevelManager::ResetForTests();
     }
     void TearDown() override {
+        // A level start reports to the server; its thread must not outlive the settings.
+        ReportThreads::WaitAll(std::chrono::seconds(5));
         harness.reset();
         LevelManager::ResetForTests();
         Utils::ResetForTests();
@@ -36,6 +40,7 @@ protected:
     // Rows of a board as "row0|row1|...", cells joined by "^"; every level of the table.
     void StartLevel(const std::string& grid, int level, float fps = 60.0f, int highestWon = 0,
                     const std::function<void()>& beforeLoad = {}) {
+        ReportThreads::WaitAll(std::chrono::seconds(5));
         harness.reset();
         Utils::ResetForTests();
         LevelManager::ResetForTests();
