@@ -83,7 +83,7 @@ void PaintBomb(Painter& p) {
 
 void PaintSticky(Painter& p) {
     p.Glow(P(0, 0), HALF, {0.4f, 0.95f, 1.0f, 0.6f});
-    p.FillCircle(P(0, 0), HALF * 0.86f, {0.15f, 0.55f, 0.7f, 0.75f});
+    p.FillCircle(P(0, 0), HALF * 0.86f, {0.15f, 0.55f, 0.7f, 0.4f});
     std::vector<Vec2> hex;
     for (int i = 0; i < 6; ++i) {
         const float a = glm::radians(30.0f + 60.0f * static_cast<float>(i));
