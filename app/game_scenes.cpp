@@ -2,6 +2,7 @@
 
 #include "app/bouncing_balls_scene.h"
 #include "app/launcher_scene.h"
+#include "bubbles/bubble_shooter_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/platform.h"
 #include "pillars/pillar_scene.h"
@@ -13,6 +14,7 @@ void RegisterGameScenes(engine::Engine& engine) {
     engine.RegisterScene(BOUNCING_BALLS_SCENE, BuildBouncingBallsScene);
     engine.RegisterScene("SpaceShooter", BuildSpaceShooterScene);
     engine.RegisterScene("SmashIt", BuildSmashItScene);
+    engine.RegisterScene(BUBBLE_SHOOTER_SCENE, BuildBubbleShooterScene);
     engine.RegisterScene("SampleScene", BuildPillarScene);
 }
 

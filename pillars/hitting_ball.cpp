@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
@@ -29,6 +30,12 @@ void HittingBall::OnCreate() {
 }
 
 void HittingBall::OnFixedStep() {
+    // A ball that got past the borders after all (a deep step into a corner) never comes
+    // back: it is taken off, or its volley would never end.
+    if (glm::length(GetTransform().Position()) > OFF_BOARD_DISTANCE) {
+        engine::Destroy(&Object());
+        return;
+    }
     KeepMoving();
     oldVel = Velocity();
     reflectedThisStep_ = false;
@@ -57,7 +64,16 @@ void HittingBall::OnContactBegin(const engine::Contact& contact) {
     if (!contact.otherObject || contact.pointCount <= 0) return;
     const std::string& name =
         contact.other ? contact.other->Object().Name() : contact.otherObject->Name();
-    SetVelocity(VelocityAfterContact(name, contact.GetContact(0).normal, oldVel));
+    // Two contacts in one step (a corner, a border beside a cube) turn the ball one after the
+    // other: the second must not undo the first, or the ball is sent on through a border.
+    // (The body's own velocity is no base for the second: the solver has already bounced it.)
+    const Vec3 before = reflectedThisStep_ ? reflectedVelocity_ : oldVel;
+    const Vec3 after = VelocityAfterContact(name, contact.GetContact(0).normal, before);
+    SetVelocity(after);
+    if (name != "C") {
+        reflectedThisStep_ = true;
+        reflectedVelocity_ = after;
+    }
     CountSideWall(name);
     KeepMoving();
 }

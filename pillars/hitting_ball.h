@@ -22,6 +22,9 @@ public:
     static constexpr float STOPPED_SPEED = 0.25f;
     static constexpr float RESTART_COMPONENT = 5.0f;
     static constexpr float ESCAPE_Z_SPEED = 10.0f;
+    // Farther than this from the board's origin a ball is off the board (which spans about
+    // 6 x 10 units).
+    static constexpr float OFF_BOARD_DISTANCE = 40.0f;
     static constexpr int SIDE_RUN_BEFORE_ESCAPE = 3;
     static inline const std::string SHOOTER_PATH = "Shooter";
 
@@ -57,4 +60,5 @@ private:
 
     // A wall or cube turned the ball in the step whose contacts are being handled.
     bool reflectedThisStep_ = false;
+    engine::Vec3 reflectedVelocity_{0.0f};
 };

@@ -47,16 +47,16 @@ TEST(KeysE2e, TheLauncherFocusMovesWithTheArrowsAndEnterStartsTheGame) {
     const TempFolder folder;
     const std::string& dir = folder.Path();
     const std::string focused = DumpAfter(dir, {"--seconds", "0.5"}, DOWN_TWICE);
-    // The first key shows the focus on the top card; the second skips the card that is
-    // not playable yet.
-    EXPECT_NE(focused.find("\"path\": \"Canvas/Games/ButtonSmashIt/KeyFocus\", \"active\": true"),
-              std::string::npos)
+    // The first key shows the focus on the top card; the second moves it one card down.
+    EXPECT_NE(
+        focused.find("\"path\": \"Canvas/Games/ButtonBubbleShooter/KeyFocus\", \"active\": true"),
+        std::string::npos)
         << focused;
 
     const std::string started =
         DumpAfter(dir, {"--seconds", "0.6"},
                   std::string(DOWN_TWICE) + "0.30 keydown Return\n0.35 keyup Return\n");
-    EXPECT_NE(started.find("\"scene\": \"SmashIt\""), std::string::npos);
+    EXPECT_NE(started.find("\"scene\": \"BubbleShooter\""), std::string::npos);
 
     const std::string untouched = DumpAfter(dir, {"--seconds", "0.6"}, "");
     EXPECT_NE(untouched.find("\"scene\": \"Launcher\""), std::string::npos);

@@ -132,7 +132,13 @@ std::vector<std::string> BoardProblems(const LevelManager::LevelDef& def) {
     }
     if (def.cols <= 10 && colours.size() > 4) problems.push_back("too many colours");
 
-    // Each shot that matches clears at least one group of one colour.
+    // Each shot that matches clears at least one group of one colour. A clearer takes whole
+    // rows, diagonals or areas at once, so on boards that hold one the count says nothing;
+    // the bubble game's tests play every shipped level to its win with the game's own code.
+    for (const Cell& cell : bubbles) {
+        const std::string kind = board.KindAt(cell);
+        if (kind == "h" || kind == "dr" || kind == "dl" || kind == "bomb") return problems;
+    }
     std::set<Cell> seen;
     int groups = 0;
     for (const Cell& cell : bubbles) {

@@ -100,6 +100,17 @@ TEST_F(PillarTest, TheFrontBorderTakesABallAtItsSecondTouch) {
     EXPECT_TRUE(RunningBalls().empty());
 }
 
+TEST_F(PillarTest, ABallThatLeftTheBoardIsTakenOffAndTheVolleyCanEnd) {
+    engine::SceneObject* ball = Ball(*main);
+    ASSERT_NE(ball, nullptr);
+    harness->StepFrames(1);
+    ASSERT_EQ(RunningBalls().size(), 1u);
+    // However it got there, a ball far off the board would keep the volley running for ever.
+    ball->GetTransform().SetPosition({5806.0f, 0.15f, -10305.0f});
+    harness->StepFrames(2);
+    EXPECT_TRUE(RunningBalls().empty());
+}
+
 // A volley at one frame rate: every ball cruises flat at the set speed, cubes are hit, and
 // the balls leave by the front border, after which the board is pushed once.
 class VolleyAtFrameRate : public PillarTest, public ::testing::WithParamInterface<int> {

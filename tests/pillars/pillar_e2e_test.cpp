@@ -96,10 +96,11 @@ PlayResult Play(const std::string& replayText, const TempFolder& folder, int sec
             decoded(dir + "data/app_settings.txt")};
 }
 
-// What a played level 1 leaves: cubes knocked out, counters moved on, the level over.
+// What a played level 1 leaves: cubes knocked out, the loaded balls fired (a good first
+// volley may win the level before the next batch is loaded), the level over.
 bool LevelOnePlayedOut(const std::string& dump) {
     return StandingCubes(dump) < LEVEL_ONE_CUBES &&
-           Entry(dump, "Board/TotalBalls/CanvasTotalBalls/TextArea").text != "(60)" &&
+           Entry(dump, "Board/CanvasBallsSubCounter/TextArea").text != "10" &&
            Entry(dump, "Canvas/Dialogs/DialogLevelCompleted").active;
 }
 
@@ -107,7 +108,7 @@ TEST(PillarE2e, ReplayedVolleysKnockCubesOutAndEndLevelOne) {
     const TempFolder folder;
     const PlayResult played = Play(VolleyReplay(), folder);
     EXPECT_LT(StandingCubes(played.dump), LEVEL_ONE_CUBES);
-    EXPECT_NE(Entry(played.dump, "Board/TotalBalls/CanvasTotalBalls/TextArea").text, "(60)");
+    EXPECT_NE(Entry(played.dump, "Board/CanvasBallsSubCounter/TextArea").text, "10");
     EXPECT_TRUE(LevelOnePlayedOut(played.dump)) << played.dump;
     const std::string message =
         Entry(played.dump, "Canvas/Dialogs/DialogLevelCompleted/PanelMsg/TextPanel/TextMessage")
@@ -120,6 +121,7 @@ TEST(PillarE2e, WithoutTheReplayNothingHappens) {
     const PlayResult idle = Play("", folder);
     EXPECT_EQ(StandingCubes(idle.dump), LEVEL_ONE_CUBES);
     EXPECT_EQ(Entry(idle.dump, "Board/TotalBalls/CanvasTotalBalls/TextArea").text, "(60)");
+    EXPECT_EQ(Entry(idle.dump, "Board/CanvasBallsSubCounter/TextArea").text, "10");
     EXPECT_FALSE(LevelOnePlayedOut(idle.dump));
 }
 

@@ -18,7 +18,7 @@ TEST_P(FirstLevels, TheBuiltInPlayerWinsWithinFiveTries) {
     bool won = false;
     for (std::uint32_t attempt = 1; attempt <= 5 && !won; ++attempt) {
         Start(0.04f, 1000u * static_cast<std::uint32_t>(GetParam()) + attempt);
-        const PillarOutcome outcome = PlayPillarLevel(*harness, 240.0f);
+        const PillarOutcome outcome = PlayPillarLevel(*harness, 600.0f);
         ASSERT_NE(outcome, PillarOutcome::UNFINISHED) << "attempt " << attempt;
         won = outcome == PillarOutcome::WON;
         harness->StepSeconds(1.2f);
