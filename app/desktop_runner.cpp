@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/frame_stats.h"
 #include "app/game_scenes.h"
 #include "app/headless_runner.h"
 #include "engine/audio/audio_system.h"
@@ -52,6 +53,8 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
                     const AppOptions& options, std::optional<ReplayPlayer> replay,
                     engine::gl::Window& window, engine::gl::Renderer& renderer) {
     engine::LocalAdsService& ads = platform.LocalAds();
+    FrameStats stats;
+    bool overlay = false;
     bool soundPaused = false;
     double runSeconds = 0.0;
     int frames = 0;
@@ -66,6 +69,7 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
                 engine.QueuePointerEvent(event);
             }
         }
+        if (window.TakeOverlayToggle()) overlay = !overlay;
         if (window.TakeBackRequest()) {
             if (engine.ActiveSceneName() == LAUNCHER_SCENE) {
                 window.RequestQuit();
@@ -96,11 +100,17 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
         }
         renderer.Render(engine);
         if (ads.IsShowing()) renderer.DrawAdOverlay(ads);
+        if (overlay) renderer.DrawFrameOverlay(stats.OverlayText());
         window.Present();
+        stats.AddFrame(renderer.FramesDrawn(), renderer.LastStats().drawCalls);
+        for (const auto& [frame, ms] : renderer.TakeGpuTimes()) stats.SetGpuMs(frame, ms);
         if (engine.ActiveSceneName() == LAUNCHER_SCENE && !ads.IsShowing() &&
             std::chrono::steady_clock::now() - lastInput > IDLE_AFTER) {
             std::this_thread::sleep_until(now + IDLE_MENU_FRAME);
         }
+    }
+    if (!options.frameStatsFile.empty() && !stats.WriteCsv(options.frameStatsFile)) {
+        std::cerr << "arcade-four: cannot write " << options.frameStatsFile << "\n";
     }
 }
 

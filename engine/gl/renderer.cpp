@@ -319,6 +319,10 @@ bool Renderer::Impl::Init(std::string* error) {
         glBindVertexArray(0);
     }
     batch.Init();
+    GLint timerBits = 0;
+    glGetQueryiv(GL_TIME_ELAPSED, GL_QUERY_COUNTER_BITS, &timerBits);
+    hasTimer = timerBits > 0;
+    if (hasTimer) glGenQueries(TIMER_RING, timerQueries);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture = MakeTexture(1, 1, white, false);
     const auto dot = SoftDot(64);
@@ -346,6 +350,7 @@ Renderer::Impl::~Impl() {
     if (particleTexture) glDeleteTextures(1, &particleTexture);
     if (meshProgram) glDeleteProgram(meshProgram);
     if (batchProgram) glDeleteProgram(batchProgram);
+    if (hasTimer) glDeleteQueries(TIMER_RING, timerQueries);
 }
 
 // --- Textures ----------------------------------------------------------------------------
@@ -401,7 +406,38 @@ void Renderer::Impl::SweepTextures() {
 
 void Renderer::Render(Engine& engine) { impl_->Render(engine); }
 
+void Renderer::Impl::BeginGpuTimer() {
+    if (!hasTimer) return;
+    const int slot = static_cast<int>(frame % TIMER_RING);
+    if (timerPending[slot]) {
+        // Eight frames on, the query is done on any sane driver; waiting here is the fallback.
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(timerQueries[slot], GL_QUERY_RESULT, &nanoseconds);
+        gpuTimes.emplace_back(timerFrame[slot], static_cast<double>(nanoseconds) * 1e-6);
+        timerPending[slot] = false;
+    }
+    for (int i = 0; i < TIMER_RING; ++i) {
+        if (!timerPending[i]) continue;
+        GLint ready = 0;
+        glGetQueryObjectiv(timerQueries[i], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (!ready) continue;
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(timerQueries[i], GL_QUERY_RESULT, &nanoseconds);
+        gpuTimes.emplace_back(timerFrame[i], static_cast<double>(nanoseconds) * 1e-6);
+        timerPending[i] = false;
+    }
+    glBeginQuery(GL_TIME_ELAPSED, timerQueries[slot]);
+    timerFrame[slot] = frame;
+    timerPending[slot] = true;
+}
+
+void Renderer::Impl::EndGpuTimer() {
+    if (hasTimer) glEndQuery(GL_TIME_ELAPSED);
+}
+
 void Renderer::Impl::Render(Engine& engine) {
+    ++frame;
+    BeginGpuTimer();
     stats = {};
     batch.drawCalls = 0;
     const int width = std::max(Screen::width, 1);
@@ -423,8 +459,9 @@ void Renderer::Impl::Render(Engine& engine) {
     batch.Flush();
     stats.drawCalls += batch.drawCalls;
 
+    EndGpuTimer();
     text.EndFrame();
-    if (++frame % 120 == 0) SweepTextures();
+    if (frame % 120 == 0) SweepTextures();
     // A GL error means a renderer bug; say so once rather than every frame.
     if (const GLenum status = glGetError(); status != GL_NO_ERROR && !glErrorLogged) {
         glErrorLogged = true;
@@ -889,6 +926,12 @@ bool Renderer::SaveScreenshot(const std::string& path) const {
 
 const RenderStats& Renderer::LastStats() const { return impl_->stats; }
 
+std::int64_t Renderer::FramesDrawn() const { return impl_->frame; }
+
+std::vector<std::pair<std::int64_t, double>> Renderer::TakeGpuTimes() {
+    return std::exchange(impl_->gpuTimes, {});
+}
+
 std::string Renderer::GlRendererName() const {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name ? name : "";
@@ -900,5 +943,7 @@ std::string Renderer::GlVersion() const {
 }
 
 void Renderer::DrawAdOverlay(const LocalAdsService& ads) { impl_->DrawAdOverlay(ads); }
+
+void Renderer::DrawFrameOverlay(const std::string& text) { impl_->DrawFrameOverlay(text); }
 
 }  // namespace engine::gl

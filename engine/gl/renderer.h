@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -45,6 +46,8 @@ public:
     // The local ad stand-in over whatever was drawn: a dark full-screen panel with
     // "Advertisement", a countdown and, once allowed, a "Close" button (see ad_overlay.h).
     void DrawAdOverlay(const LocalAdsService& ads);
+    // A line of frame figures in the top-left corner, over whatever was drawn.
+    void DrawFrameOverlay(const std::string& text);
 
     // What has been drawn so far this frame, RGBA bytes, top row first; false without GL.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -52,6 +55,11 @@ public:
     bool SaveScreenshot(const std::string& path) const;
 
     const RenderStats& LastStats() const;
+    // Frames drawn so far; the id of the frame Render last drew.
+    std::int64_t FramesDrawn() const;
+    // GPU times of drawn frames whose timer queries have finished since the last call, as
+    // (frame id, milliseconds); always empty when the driver has no timer.
+    std::vector<std::pair<std::int64_t, double>> TakeGpuTimes();
     // GL_RENDERER and GL_VERSION, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     std::string GlRendererName() const;
     std::string GlVersion() const;

@@ -146,6 +146,11 @@ struct Renderer::Impl {
     void DrawScreenRect(const Vec4& rect, const Color& color);
     void BeginScreenSpace();
 
+    // GPU timing: a small ring of timer queries read back once finished.
+    void BeginGpuTimer();
+    void EndGpuTimer();
+    void DrawFrameOverlay(const std::string& line);
+
     // Resources.
     GLuint TextureFor(const std::shared_ptr<Texture>& texture);
     void SweepTextures();
@@ -166,6 +171,12 @@ struct Renderer::Impl {
     TextCache text;
     RenderStats stats;
     std::int64_t frame = 0;
+    static constexpr int TIMER_RING = 8;
+    bool hasTimer = false;
+    GLuint timerQueries[TIMER_RING] = {};
+    std::int64_t timerFrame[TIMER_RING] = {};
+    bool timerPending[TIMER_RING] = {};
+    std::vector<std::pair<std::int64_t, double>> gpuTimes;
     bool clipActive = false;
     bool glErrorLogged = false;
     Vec4 clipRect{0.0f};

@@ -267,4 +267,21 @@ void Renderer::Impl::DrawAdOverlay(const LocalAdsService& ads) {
     stats.drawCalls += batch.drawCalls;
 }
 
+void Renderer::Impl::DrawFrameOverlay(const std::string& line) {
+    if (line.empty() || !text.Available()) return;
+    const float h = static_cast<float>(std::max(Screen::height, 1));
+    const float pixels = std::max(12.0f, std::round(static_cast<float>(Screen::height) / 60.0f));
+    const float width = static_cast<float>(text.MeasureWidth(line, static_cast<int>(pixels), true));
+    const float pad = pixels * 0.4f;
+    batch.drawCalls = 0;
+    BeginScreenSpace();
+    SetClip(false, {});
+    DrawScreenRect({0.0f, h - pixels - 2.0f * pad, width + 2.0f * pad, pixels + 2.0f * pad},
+                   {0.0f, 0.0f, 0.0f, 0.6f});
+    DrawScreenText(line, {pad + width * 0.5f, h - pad - pixels * 0.5f}, pixels, true,
+                   {0.6f, 1.0f, 0.6f, 1.0f});
+    batch.Flush();
+    stats.drawCalls += batch.drawCalls;
+}
+
 }  // namespace engine::gl

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/pointer_event.h"
@@ -56,6 +57,8 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     // True once per Esc (or Android back) press.
     bool TakeBackRequest();
+    // True once per F3 press: the frame-figures overlay goes on or off.
+    bool TakeOverlayToggle() { return std::exchange(overlayToggled_, false); }
     // Minimised or without focus: the app pauses its clock and sound.
     bool IsPaused() const { return minimised_ || !focused_; }
     bool IsOffscreen() const { return offscreen_; }
@@ -79,6 +82,7 @@ private:
     int maxFps_ = 60;
     bool quitRequested_ = false;
     bool backRequested_ = false;
+    bool overlayToggled_ = false;
     bool minimised_ = false;
     bool focused_ = true;
     bool mouseDown_ = false;
