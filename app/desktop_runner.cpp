@@ -130,7 +130,10 @@ int RunDesktop(engine::Engine& engine, engine::DesktopPlatform& platform, const 
     std::string error;
     std::unique_ptr<engine::gl::Window> window = engine::gl::Window::Open(def, &error);
     if (!window) return Fail("cannot open a window: " + error);
-    std::unique_ptr<engine::gl::Renderer> renderer = engine::gl::Renderer::Create(&error);
+    engine::gl::RendererDef rendererDef;
+    if (options.msaa) rendererDef.msaa = *options.msaa;
+    std::unique_ptr<engine::gl::Renderer> renderer =
+        engine::gl::Renderer::Create(rendererDef, &error);
     if (!renderer) return Fail("cannot draw: " + error);
 
     int code = 0;

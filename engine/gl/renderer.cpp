@@ -34,6 +34,11 @@ namespace {
 
 constexpr int MAX_LIGHTS = 4;
 
+// Lighting is done per vertex: the lights are directional and have no highlight, so on a flat
+// face it is the same at every pixel, and on a sphere the difference does not show. That keeps
+// the per-pixel work to a colour and at most one texture read, which is what a software
+// driver pays for most. A two-sided face turns its normal to the camera; the camera is on one
+// side of a face's plane, so the vertices agree on the turn.
 const char* MESH_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -50,32 +55,6 @@ layout(location = 11) in vec4 iColor;
 layout(location = 12) in vec4 iUvRect;
 layout(location = 13) in vec4 iFlags;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
-out float vFront;
-flat out vec4 vFlags;
-void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vUv = iUvRect.xy + aUv * iUvRect.zw;
-    vColor = iColor;
-    vFront = aFront;
-    vFlags = iFlags;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* MESH_FRAGMENT = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-in float vFront;
-flat in vec4 vFlags;
-uniform sampler2D uTexture;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
@@ -83,15 +62,16 @@ uniform vec3 uLightColor[4];
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform int uOrtho;
-out vec4 fragColor;
+out vec2 vUv;
+out vec4 vColor;
+out float vTextured;
 void main() {
-    vec4 color = vColor;
-    bool textured = vFlags.y > 0.5 && (vFlags.y < 1.5 || vFront > 0.5);
-    if (textured) color *= texture(uTexture, vUv);
-    if (vFlags.x > 0.5) {
-        vec3 n = normalize(vNormal);
-        if (vFlags.z > 0.5) {
-            vec3 toCamera = uOrtho == 1 ? -uCameraForward : uCameraPos - vWorld;
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vec4 color = iColor;
+    if (iFlags.x > 0.5) {
+        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+        if (iFlags.z > 0.5) {
+            vec3 toCamera = uOrtho == 1 ? -uCameraForward : uCameraPos - world.xyz;
             if (dot(n, toCamera) < 0.0) n = -n;
         }
         vec3 light = uAmbient;
@@ -100,7 +80,21 @@ void main() {
         }
         color.rgb *= light;
     }
-    fragColor = color;
+    vUv = iUvRect.xy + aUv * iUvRect.zw;
+    vColor = color;
+    vTextured = iFlags.y > 0.5 && (iFlags.y < 1.5 || aFront > 0.5) ? 1.0 : 0.0;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* MESH_FRAGMENT = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vTextured > 0.5 ? vColor * texture(uTexture, vUv) : vColor;
 }
 )";
 
@@ -235,16 +229,31 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+    return Create(RendererDef{}, error);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererDef& def, std::string* error) {
     std::unique_ptr<Renderer> renderer(new Renderer());
-    if (!renderer->impl_->Init(error)) return nullptr;
+    if (!renderer->impl_->Init(def, error)) return nullptr;
     return renderer;
 }
 
-bool Renderer::Impl::Init(std::string* error) {
+bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
         if (error) *error = "OpenGL 3.3 or newer is needed";
         return false;
     }
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "SWR"}) {
+        softwareDriver = softwareDriver || rendererName.find(software) != std::string::npos;
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = def.msaa >= 0 ? def.msaa : (softwareDriver ? 0 : 4);
+    samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
+    if (samples == 1) samples = 0;
+    if (!target.Init(error)) return false;
     meshProgram = BuildProgram(MESH_VERTEX, MESH_FRAGMENT, error);
     batchProgram = BuildProgram(BATCH_VERTEX, BATCH_FRAGMENT, error);
     if (!meshProgram || !batchProgram) return false;
@@ -351,6 +360,7 @@ Renderer::Impl::~Impl() {
     if (meshProgram) glDeleteProgram(meshProgram);
     if (batchProgram) glDeleteProgram(batchProgram);
     if (hasTimer) glDeleteQueries(TIMER_RING, timerQueries);
+    target.Destroy();
 }
 
 // --- Textures ----------------------------------------------------------------------------
@@ -379,10 +389,16 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<Texture>& texture) {
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    // A software driver pays for every texel read: one mip level, filtered, instead of two.
+    const GLint minified = softwareDriver ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? minified : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    const std::vector<std::uint8_t>& bytes = texture->Bytes();
+    entry.opaque = true;
+    for (std::size_t i = 3; i < bytes.size() && entry.opaque; i += 4) {
+        entry.opaque = bytes[i] == 255;
+    }
     entry.texture = texture;
     entry.version = texture->Version();
     entry.width = texture->Width();
@@ -449,11 +465,17 @@ void Renderer::Impl::Render(Engine& engine) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     CollectScene(engine);
-    for (Camera* camera : Camera::AllActive()) DrawCamera(*camera);
+    const std::vector<Camera*> cameras = Camera::AllActive();
+    target.Begin(ChooseTarget(cameras), samples, width, height);
+    // One clear a frame: the first camera's own, when it clears to a colour.
+    if (cameras.empty() || cameras.front()->clearMode != Camera::ClearMode::SOLID_COLOR) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    for (Camera* camera : cameras) DrawCamera(*camera);
+    target.Resolve();
     DrawCanvases(true);
     DrawCanvases(false);
     batch.Flush();
@@ -506,6 +528,22 @@ void Renderer::Impl::CollectObject(SceneObject& object) {
     for (Transform* child : object.GetTransform().Children()) CollectObject(child->Object());
 }
 
+SceneTarget::Mode Renderer::Impl::ChooseTarget(const std::vector<Camera*>& cameras) const {
+    if (samples > 1) return SceneTarget::Mode::MULTISAMPLED;
+    bool perspective = false;
+    for (const Camera* camera : cameras) {
+        perspective = perspective || camera->projection == Camera::Projection::PERSPECTIVE;
+    }
+    // Sprites, lines and text have soft edges in their textures; a flat backdrop seen straight
+    // on has no outline in view. Solid shapes and anything seen in perspective have them.
+    for (const MeshView* mesh : meshViews) {
+        if (perspective || meshes[static_cast<int>(mesh->shape)].closed) {
+            return SceneTarget::Mode::SMOOTHED;
+        }
+    }
+    return SceneTarget::Mode::WINDOW;
+}
+
 float Renderer::Impl::ViewDepth(const Vec3& world) const {
     return (viewInfo.view * Vec4(world, 1.0f)).z;
 }
@@ -516,7 +554,7 @@ void Renderer::Impl::DrawCamera(Camera& camera) {
             const Color& c = camera.backgroundColor;
             glClearColor(c.r, c.g, c.b, 1.0f);
             glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
         }
         case Camera::ClearMode::DEPTH_ONLY:
@@ -542,6 +580,7 @@ void Renderer::Impl::DrawCamera(Camera& camera) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     transparent.clear();
+    DrawOpaqueSprites();
     DrawOpaqueMeshes();
     DrawTransparent();
     glDisable(GL_CULL_FACE);
@@ -616,9 +655,63 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     glBindVertexArray(0);
 }
 
+bool Renderer::Impl::IsOpaqueSprite(const SpriteView& view) {
+    if (!view.sprite || !view.sprite->texture || view.color.a < 1.0f) return false;
+    TextureFor(view.sprite->texture);
+    return textures[view.sprite->texture.get()].opaque;
+}
+
+void Renderer::Impl::DrawOpaqueSprites() {
+    spriteDrawnOpaque.assign(spriteViews.size(), false);
+    // The depth range of each sorting order among everything drawn blended.
+    std::map<int, std::pair<float, float>> ranges;
+    auto note = [&](const Component& c, int sortingOrder) {
+        if (!OnLayer(c, viewInfo.cullingMask)) return;
+        const float d = ViewDepth(c.GetTransform().Position());
+        auto [it, added] = ranges.try_emplace(sortingOrder, d, d);
+        if (!added) it->second = {std::min(it->second.first, d), std::max(it->second.second, d)};
+    };
+    for (const SpriteView* v : spriteViews) note(*v, v->sortingOrder);
+    for (const LineView* v : lineViews) note(*v, v->sortingOrder);
+    for (const TrailView* v : trailViews) note(*v, v->sortingOrder);
+    for (const TextView* v : textViews) note(*v, v->sortingOrder);
+    for (const MeshView* v : meshViews) {
+        if (v->IsTransparent()) note(*v, v->sortingOrder);
+    }
+    for (const ParticleEmitter* e : emitters) note(*e, 0);
+    // Drawn early, a sprite keeps its place when what sorts after it is in front of it and
+    // what sorts before it is behind it.
+    auto keepsItsPlace = [&ranges](int order, float depth) {
+        for (const auto& [other, range] : ranges) {
+            if (other < order && range.first <= depth) return false;
+            if (other > order && range.second >= depth) return false;
+        }
+        return true;
+    };
+    std::vector<std::pair<float, std::size_t>> front;
+    for (std::size_t i = 0; i < spriteViews.size(); ++i) {
+        const SpriteView& v = *spriteViews[i];
+        if (!OnLayer(v, viewInfo.cullingMask) || !IsOpaqueSprite(v)) continue;
+        const float depth = ViewDepth(v.GetTransform().Position());
+        if (!keepsItsPlace(v.sortingOrder, depth)) continue;
+        front.emplace_back(depth, i);
+        spriteDrawnOpaque[i] = true;
+    }
+    if (front.empty()) return;
+    std::sort(front.begin(), front.end());
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    batch.Begin(batchProgram, batchViewProj, viewInfo.viewProj);
+    for (const auto& [depth, index] : front) EmitSprite(*spriteViews[index]);
+    batch.Flush();
+    glEnable(GL_BLEND);
+}
+
 void Renderer::Impl::DrawOpaqueMeshes() {
     // Key: shape, texture, mirrored (a negative scale turns the winding inside out).
     std::map<std::tuple<int, GLuint, bool>, std::vector<MeshInstance>> groups;
+    std::map<std::tuple<int, GLuint, bool>, std::vector<float>> depths;
     int sequence = 0;
     for (const MeshView* mesh : meshViews) {
         if (!OnLayer(*mesh, viewInfo.cullingMask)) continue;
@@ -631,24 +724,50 @@ void Renderer::Impl::DrawOpaqueMeshes() {
         MeshInstance instance = MakeInstance(*mesh);
         const bool mirrored = glm::determinant(glm::mat3(instance.model)) < 0.0f;
         const GLuint texture = mesh->texture ? TextureFor(mesh->texture) : whiteTexture;
-        groups[{static_cast<int>(mesh->shape), texture, mirrored}].push_back(instance);
+        const std::tuple<int, GLuint, bool> key{static_cast<int>(mesh->shape), texture, mirrored};
+        groups[key].push_back(instance);
+        depths[key].push_back(ViewDepth(Vec3(instance.model[3])));
     }
     if (groups.empty()) return;
+    // Front to back, so that what is hidden fails the depth test before it is shaded: the
+    // instances of a group by their centres, the groups by their nearest instance.
+    struct Group {
+        float nearest;
+        const std::tuple<int, GLuint, bool>* key;
+        std::vector<MeshInstance> instances;
+    };
+    std::vector<Group> ordered;
+    ordered.reserve(groups.size());
+    std::vector<std::size_t> order;
+    for (auto& [key, instances] : groups) {
+        const std::vector<float>& d = depths[key];
+        order.resize(instances.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&d](std::size_t a, std::size_t b) { return d[a] < d[b]; });
+        Group group{d[order.front()], &key, {}};
+        group.instances.reserve(instances.size());
+        for (std::size_t i : order) group.instances.push_back(instances[i]);
+        ordered.push_back(std::move(group));
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
     UseMeshProgram();
     glDepthMask(GL_TRUE);
-    for (const auto& [key, instances] : groups) {
-        const auto& [shape, texture, mirrored] = key;
+    for (const Group& group : ordered) {
+        const auto& [shape, texture, mirrored] = *group.key;
         glFrontFace(mirrored ? GL_CW : GL_CCW);
-        DrawMeshInstances(static_cast<MeshView::Shape>(shape), texture, instances.data(),
-                          instances.size(), true);
+        DrawMeshInstances(static_cast<MeshView::Shape>(shape), texture, group.instances.data(),
+                          group.instances.size(), true);
     }
     glFrontFace(GL_CCW);
 }
 
 void Renderer::Impl::DrawTransparent() {
     int sequence = static_cast<int>(transparent.size());
-    for (const SpriteView* s : spriteViews) {
-        if (!s->sprite || !OnLayer(*s, viewInfo.cullingMask)) continue;
+    for (std::size_t i = 0; i < spriteViews.size(); ++i) {
+        const SpriteView* s = spriteViews[i];
+        if (spriteDrawnOpaque[i] || !s->sprite || !OnLayer(*s, viewInfo.cullingMask)) continue;
         transparent.push_back({TransparentItem::Kind::SPRITE, s, s->sortingOrder,
                                ViewDepth(s->GetTransform().Position()), sequence++});
     }
@@ -936,6 +1055,10 @@ std::string Renderer::GlRendererName() const {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name ? name : "";
 }
+
+bool Renderer::SoftwareDriver() const { return impl_->softwareDriver; }
+
+int Renderer::Samples() const { return impl_->samples; }
 
 std::string Renderer::GlVersion() const {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -33,10 +33,17 @@ struct RenderStats {
     int uiItems = 0;
 };
 
+struct RendererDef {
+    // Samples a pixel for the cameras' drawing; below 0 the renderer chooses: 4 on a hardware
+    // driver, none on a software one (whose 3D edges are smoothed by a post pass instead).
+    int msaa = -1;
+};
+
 class Renderer {
 public:
     // nullptr with `error` set when the context is older than 3.3 or a shader fails.
     static std::unique_ptr<Renderer> Create(std::string* error);
+    static std::unique_ptr<Renderer> Create(const RendererDef& def, std::string* error);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -63,6 +70,10 @@ public:
     // GL_RENDERER and GL_VERSION, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     std::string GlRendererName() const;
     std::string GlVersion() const;
+    // True on a driver that shades on the CPU (llvmpipe, softpipe, SWR).
+    bool SoftwareDriver() const;
+    // The multisampling in use: 0 or the samples a pixel.
+    int Samples() const;
 
     struct Impl;
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/math.h"
 #include "engine/gl/renderer.h"
+#include "engine/gl/scene_target.h"
 #include "engine/gl/text_cache.h"
 #include "engine/render/mesh_view.h"
 #include "engine/render/texture.h"
@@ -81,6 +82,7 @@ struct TextureEntry {
     int width = 0;
     int height = 0;
     Texture::Filter filter = Texture::Filter::LINEAR;
+    bool opaque = false;  // every texel's alpha is full
 };
 
 // A thing to draw with blending, sorted back to front before drawing.
@@ -110,15 +112,23 @@ struct ViewInfo {
 
 struct Renderer::Impl {
     // Set-up and tear-down.
-    bool Init(std::string* error);
+    bool Init(const RendererDef& def, std::string* error);
     ~Impl();
 
     // Frame.
     void Render(Engine& engine);
     void CollectScene(Engine& engine);
     void CollectObject(SceneObject& object);
+    // Multisampled on hardware; on software smoothed only when 3D outlines are in view.
+    SceneTarget::Mode ChooseTarget(const std::vector<Camera*>& cameras) const;
     void DrawCamera(Camera& camera);
     void DrawOpaqueMeshes();
+    // Sprites that cover what is behind them, drawn front to back with depth writes before the
+    // meshes, so the meshes they hide are never shaded. Only when every transparent thing of
+    // the camera shares one sorting order: then the blended order is back to front alone,
+    // which the depth test reproduces.
+    void DrawOpaqueSprites();
+    bool IsOpaqueSprite(const SpriteView& sprite);
     void DrawTransparent();
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
                            std::size_t count, bool cullBackFaces);
@@ -165,6 +175,9 @@ struct Renderer::Impl {
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;
     TriangleBatch batch;
+    SceneTarget target;
+    bool softwareDriver = false;
+    int samples = 0;
     GLuint whiteTexture = 0;
     GLuint particleTexture = 0;
     std::unordered_map<const Texture*, TextureEntry> textures;
@@ -188,6 +201,7 @@ struct Renderer::Impl {
     std::vector<const TrailView*> trailViews;
     std::vector<const TextView*> textViews;
     std::vector<const ParticleEmitter*> emitters;
+    std::vector<bool> spriteDrawnOpaque;  // parallel to spriteViews, for the current camera
     // Per camera.
     ViewInfo viewInfo;
     std::vector<TransparentItem> transparent;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>  // for sleep_until
 
 #include "engine/core/debug_log.h"
@@ -20,15 +21,17 @@ bool EnvSet(const char* name) {
     return value && *value;
 }
 
-void SetContextAttributes(int samples) {
+// The window's own framebuffer is single-sampled: the renderer multisamples, when it does,
+// in a target of its own.
+void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 }  // namespace
@@ -48,6 +51,10 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
         // The offscreen driver renders through an EGL pbuffer: a real GL context, no X.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
+    // Read once, when the driver starts: before the first context.
+    if (def.softwareThreads > 0 && !EnvSet("LP_NUM_THREADS")) {
+        setenv("LP_NUM_THREADS", std::to_string(def.softwareThreads).c_str(), 1);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     }
@@ -58,18 +65,10 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    int samples = def.samples;
-    for (;;) {
-        SetContextAttributes(samples);
-        window->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
-        if (window->window_) window->context_ = SDL_GL_CreateContext(window->window_);
-        if (window->context_ || samples == 0) break;
-        // A driver that cannot multisample refuses the whole context; try without.
-        if (window->window_) SDL_DestroyWindow(window->window_);
-        window->window_ = nullptr;
-        samples = 0;
-    }
+    SetContextAttributes();
+    window->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+    if (window->window_) window->context_ = SDL_GL_CreateContext(window->window_);
     if (!window->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
     if (!window->context_) {
         return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());

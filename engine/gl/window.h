@@ -28,8 +28,10 @@ struct WindowDef {
     int maxFramesPerSecond = 60;
     // With no display, open on the offscreen driver instead of failing.
     bool allowOffscreen = false;
-    // Multisampling for smoother edges; dropped silently when the driver refuses it.
-    int samples = 4;
+    // Threads of Mesa's software driver (llvmpipe) when LP_NUM_THREADS does not say: a phone-
+    // sized frame keeps a few busy, while one per core mostly costs handing out the work.
+    // Hardware drivers never read it. 0 leaves the driver's own choice (one per core).
+    int softwareThreads = 4;
 };
 
 inline WindowDef DefaultWindowDef() { return WindowDef{}; }
