@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <string>
 #include <thread>
 
 #include "app/frame_stats.h"
@@ -22,10 +23,9 @@ namespace {
 // A frame longer than this is a stall (a dragged window, a breakpoint): the game takes it as
 // this long rather than jump.
 constexpr float LONGEST_FRAME_SECONDS = 0.1f;
-// The launcher stands still between touches; it redraws at this pace once a second has
-// passed without input, which spares the machine (software GL draws on every core).
-constexpr auto IDLE_MENU_FRAME = std::chrono::milliseconds(50);
-constexpr auto IDLE_AFTER = std::chrono::seconds(1);
+// The loop's pace when a frame is not drawn (nothing on screen changed): the game clock
+// still runs at the display's rate, the window just keeps the frame it shows.
+constexpr auto UNDRAWN_FRAME = std::chrono::microseconds(1000000 / 60);
 
 int Fail(const std::string& message) {
     std::cerr << "arcade-four: " << message << "\n";
@@ -55,15 +55,14 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
     engine::LocalAdsService& ads = platform.LocalAds();
     FrameStats stats;
     bool overlay = false;
+    std::string overlayShown;
     bool soundPaused = false;
     double runSeconds = 0.0;
     int frames = 0;
     auto last = std::chrono::steady_clock::now();
-    auto lastInput = last;
     while (!window.QuitRequested() && !platform.QuitRequested() &&
            !RunIsOver(options, runSeconds, frames)) {
         for (const engine::PointerEvent& event : window.PollEvents()) {
-            lastInput = std::chrono::steady_clock::now();
             if (!engine::gl::HandleAdOverlayPointer(ads, event, engine::Screen::width,
                                                     engine::Screen::height)) {
                 engine.QueuePointerEvent(event);
@@ -78,8 +77,8 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
             }
         }
         const auto now = std::chrono::steady_clock::now();
-        const float elapsed = std::min(std::chrono::duration<float>(now - last).count(),
-                                       LONGEST_FRAME_SECONDS);
+        const float elapsed =
+            std::min(std::chrono::duration<float>(now - last).count(), LONGEST_FRAME_SECONDS);
         last = now;
 
         // Minimised, unfocused or under an ad, the game's clock and its sound stand still.
@@ -98,16 +97,27 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
             engine.Frame(elapsed);
             ++frames;
         }
-        renderer.Render(engine);
+        // A frame is drawn only when it differs from the one on screen; the ad panel and the
+        // figures line are drawn over it, so they redraw it whenever they show or change.
+        const std::string overlayText = overlay ? stats.OverlayText() : "";
+        const bool mustDraw =
+            window.TakeExposed() || ads.IsShowing() || overlayText != overlayShown;
+        bool drawn = true;
+        if (mustDraw) {
+            renderer.Render(engine);
+        } else {
+            drawn = renderer.RenderIfChanged(engine);
+        }
+        if (!drawn) {
+            std::this_thread::sleep_until(now + UNDRAWN_FRAME);
+            continue;
+        }
         if (ads.IsShowing()) renderer.DrawAdOverlay(ads);
-        if (overlay) renderer.DrawFrameOverlay(stats.OverlayText());
+        if (overlay) renderer.DrawFrameOverlay(overlayText);
+        overlayShown = overlayText;
         window.Present();
         stats.AddFrame(renderer.FramesDrawn(), renderer.LastStats().drawCalls);
         for (const auto& [frame, ms] : renderer.TakeGpuTimes()) stats.SetGpuMs(frame, ms);
-        if (engine.ActiveSceneName() == LAUNCHER_SCENE && !ads.IsShowing() &&
-            std::chrono::steady_clock::now() - lastInput > IDLE_AFTER) {
-            std::this_thread::sleep_until(now + IDLE_MENU_FRAME);
-        }
     }
     if (!options.frameStatsFile.empty() && !stats.WriteCsv(options.frameStatsFile)) {
         std::cerr << "arcade-four: cannot write " << options.frameStatsFile << "\n";
@@ -120,8 +130,9 @@ int RunDesktop(engine::Engine& engine, engine::DesktopPlatform& platform, const 
                std::optional<ReplayPlayer> replay) {
     const bool screenshot = !options.screenshotFile.empty();
     if (!screenshot && !engine::gl::Window::HasDisplay()) {
-        return Fail("no display to open a window on; run with --headless, or with "
-                    "--screenshot FILE to render a picture without one");
+        return Fail(
+            "no display to open a window on; run with --headless, or with "
+            "--screenshot FILE to render a picture without one");
     }
     engine::gl::WindowDef def = engine::gl::DefaultWindowDef();
     def.width = options.width;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>  // for memcpy
 #include <map>
 #include <tuple>
 
@@ -160,6 +161,42 @@ bool OnLayer(const Component& c, std::uint32_t mask) {
 
 }  // namespace
 
+// --- Recording -------------------------------------------------------------------------
+
+void FrameRecording::Clear() {
+    commands.clear();
+    vertices.clear();
+    instances.clear();
+    meshUniforms.clear();
+    matrices.clear();
+    drawCalls = 0;
+}
+
+namespace {
+template <class T>
+std::uint64_t HashBytes(std::uint64_t h, const std::vector<T>& items) {
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "hashed in four-byte words");
+    const std::size_t words = items.size() * sizeof(T) / sizeof(std::uint32_t);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(items.data());
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes + i * sizeof word, sizeof word);
+        h = (h ^ word) * 0x100000001b3ull;
+        h ^= h >> 29;
+    }
+    return (h ^ words) * 0x9e3779b97f4a7c15ull;
+}
+}  // namespace
+
+std::uint64_t FrameRecording::Hash() const {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    h = HashBytes(h, commands);
+    h = HashBytes(h, vertices);
+    h = HashBytes(h, instances);
+    h = HashBytes(h, meshUniforms);
+    return HashBytes(h, matrices);
+}
+
 // --- TriangleBatch -----------------------------------------------------------------------
 
 void TriangleBatch::Init() {
@@ -186,10 +223,21 @@ void TriangleBatch::Destroy() {
     vbo_ = vao_ = 0;
 }
 
-void TriangleBatch::Begin(GLuint program, GLint viewProjLocation, const Mat4& viewProj) {
-    Flush();
-    glUseProgram(program);
-    glUniformMatrix4fv(viewProjLocation, 1, GL_FALSE, &viewProj[0][0]);
+void TriangleBatch::Reset(FrameRecording& recording) {
+    recording_ = &recording;
+    first_ = recording.vertices.size();
+    texture_ = 0;
+}
+
+void TriangleBatch::Begin(FrameRecording& recording, const Mat4& viewProj) {
+    if (recording_) Flush();
+    recording_ = &recording;
+    recording.matrices.push_back(viewProj);
+    DrawCommand command;
+    command.op = DrawCommand::BATCH_PROGRAM;
+    command.a = static_cast<std::uint32_t>(recording.matrices.size() - 1);
+    recording.commands.push_back(command);
+    first_ = recording.vertices.size();
     texture_ = 0;
 }
 
@@ -200,27 +248,43 @@ void TriangleBatch::SetTexture(GLuint texture) {
 }
 
 void TriangleBatch::Quad(const Vec3 p[4], const Vec2 uv[4], const Color& color) {
-    for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back({p[i], uv[i], color});
+    for (int i : {0, 1, 2, 0, 2, 3}) recording_->vertices.push_back({p[i], uv[i], color});
 }
 
 void TriangleBatch::Triangle(const Vec3 p[3], const Vec2 uv[3], const Color& color) {
-    for (int i = 0; i < 3; ++i) vertices_.push_back({p[i], uv[i], color});
+    for (int i = 0; i < 3; ++i) recording_->vertices.push_back({p[i], uv[i], color});
 }
 
 void TriangleBatch::Flush() {
-    if (vertices_.empty()) return;
-    glBindVertexArray(vao_);
+    if (!recording_) return;
+    const std::size_t end = recording_->vertices.size();
+    if (end > first_) {
+        DrawCommand command;
+        command.op = DrawCommand::BATCH;
+        command.a = texture_;
+        command.b = static_cast<std::uint32_t>(first_);
+        command.c = static_cast<std::uint32_t>(end - first_);
+        recording_->commands.push_back(command);
+        ++recording_->drawCalls;
+    }
+    first_ = end;
+}
+
+void TriangleBatch::Upload(const std::vector<BatchVertex>& vertices) {
+    if (vertices.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const std::size_t bytes = vertices_.size() * sizeof(BatchVertex);
+    const std::size_t bytes = vertices.size() * sizeof(BatchVertex);
     capacity_ = std::max(bytes, capacity_);
-    // Fresh storage each time, so the driver need not wait for the previous draw.
+    // Fresh storage each time, so the driver need not wait for the previous frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
+void TriangleBatch::Draw(GLuint texture, std::uint32_t first, std::uint32_t count) {
+    glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    ++drawCalls;
-    vertices_.clear();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }
 
 // --- Set-up ------------------------------------------------------------------------------
@@ -376,6 +440,7 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<Texture>& texture) {
     const bool smooth = texture->GetFilter() == Texture::Filter::LINEAR;
     const bool sameStorage = entry.id && known == texture && entry.width == texture->Width() &&
                              entry.height == texture->Height();
+    ++uploads;
     if (!entry.id) glGenTextures(1, &entry.id);
     glBindTexture(GL_TEXTURE_2D, entry.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -420,8 +485,6 @@ void Renderer::Impl::SweepTextures() {
 
 // --- Frame -------------------------------------------------------------------------------
 
-void Renderer::Render(Engine& engine) { impl_->Render(engine); }
-
 void Renderer::Impl::BeginGpuTimer() {
     if (!hasTimer) return;
     const int slot = static_cast<int>(frame % TIMER_RING);
@@ -451,38 +514,192 @@ void Renderer::Impl::EndGpuTimer() {
     if (hasTimer) glEndQuery(GL_TIME_ELAPSED);
 }
 
-void Renderer::Impl::Render(Engine& engine) {
-    ++frame;
-    BeginGpuTimer();
+void Renderer::Render(Engine& engine) {
+    impl_->Record(engine);
+    impl_->Submit();
+}
+
+bool Renderer::RenderIfChanged(Engine& engine) {
+    impl_->Record(engine);
+    const std::uint64_t hash = impl_->recording.Hash();
+    const bool same = hash == impl_->lastDrawnHash && impl_->uploads == impl_->uploadsAtLastDraw &&
+                      impl_->lastDrawnWidth == Screen::width &&
+                      impl_->lastDrawnHeight == Screen::height;
+    if (same) return false;
+    impl_->Submit();
+    return true;
+}
+
+void Renderer::Impl::SetState(bool blend, bool depthTest, bool depthWrites, bool cullBackFaces,
+                              bool clockwise) {
+    DrawCommand command;
+    command.op = DrawCommand::STATE;
+    command.a = blend;
+    command.b = depthTest;
+    command.c = depthWrites;
+    command.d = cullBackFaces;
+    command.e = clockwise;
+    if (recordedState.op == DrawCommand::STATE && recordedState.a == command.a &&
+        recordedState.b == command.b && recordedState.c == command.c &&
+        recordedState.d == command.d && recordedState.e == command.e) {
+        return;
+    }
+    batch.Flush();
+    recording.commands.push_back(command);
+    recordedState = command;
+}
+
+void Renderer::Impl::RecordClear(GLbitfield mask, const Color& color) {
+    DrawCommand command;
+    command.op = DrawCommand::CLEAR;
+    command.a = mask;
+    command.f[0] = color.r;
+    command.f[1] = color.g;
+    command.f[2] = color.b;
+    command.f[3] = 1.0f;
+    recording.commands.push_back(command);
+}
+
+void Renderer::Impl::Record(Engine& engine) {
+    recording.Clear();
+    recordedState = {};
+    recordedState.op = DrawCommand::RESOLVE;
     stats = {};
-    batch.drawCalls = 0;
+    clipActive = false;
+    const int width = std::max(Screen::width, 1);
+    const int height = std::max(Screen::height, 1);
+    batch.Reset(recording);
+    SetState(true, false, true, false);
+
+    CollectScene(engine);
+    const std::vector<Camera*> cameras = Camera::AllActive();
+    DrawCommand targetCommand;
+    targetCommand.op = DrawCommand::TARGET;
+    targetCommand.a = static_cast<std::uint32_t>(ChooseTarget(cameras));
+    targetCommand.b = static_cast<std::uint32_t>(samples);
+    targetCommand.c = static_cast<std::uint32_t>(width);
+    targetCommand.d = static_cast<std::uint32_t>(height);
+    recording.commands.push_back(targetCommand);
+    // One clear a frame: the first camera's own, when it clears to a colour.
+    if (cameras.empty() || cameras.front()->clearMode != Camera::ClearMode::SOLID_COLOR) {
+        RecordClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                    {0.0f, 0.0f, 0.0f, 1.0f});
+    }
+    for (Camera* camera : cameras) DrawCamera(*camera);
+    batch.Flush();
+    DrawCommand resolve;
+    resolve.op = DrawCommand::RESOLVE;
+    recording.commands.push_back(resolve);
+    recordedState.op = DrawCommand::RESOLVE;  // the resolve leaves GL's state its own way
+    DrawCanvases(true);
+    DrawCanvases(false);
+    batch.Flush();
+    stats.drawCalls = recording.drawCalls;
+    text.EndFrame();
+    uploads += text.Rasterised() - textRasterisedSeen;
+    textRasterisedSeen = text.Rasterised();
+}
+
+void Renderer::Impl::Submit(bool wholeFrame) {
+    if (wholeFrame) {
+        ++frame;
+        BeginGpuTimer();
+    }
     const int width = std::max(Screen::width, 1);
     const int height = std::max(Screen::height, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    clipActive = false;
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_TRUE);
-
-    CollectScene(engine);
-    const std::vector<Camera*> cameras = Camera::AllActive();
-    target.Begin(ChooseTarget(cameras), samples, width, height);
-    // One clear a frame: the first camera's own, when it clears to a colour.
-    if (cameras.empty() || cameras.front()->clearMode != Camera::ClearMode::SOLID_COLOR) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+    batch.Upload(recording.vertices);
+    if (!recording.instances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const std::size_t bytes = recording.instances.size() * sizeof(MeshInstance);
+        instanceCapacity = std::max(bytes, instanceCapacity);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                        recording.instances.data());
     }
-    for (Camera* camera : cameras) DrawCamera(*camera);
-    target.Resolve();
-    DrawCanvases(true);
-    DrawCanvases(false);
-    batch.Flush();
-    stats.drawCalls += batch.drawCalls;
-
+    bool depthWrites = true;
+    for (const DrawCommand& c : recording.commands) {
+        switch (c.op) {
+            case DrawCommand::CLEAR:
+                glClearColor(c.f[0], c.f[1], c.f[2], c.f[3]);
+                glDepthMask(GL_TRUE);
+                glClear(c.a);
+                glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+                break;
+            case DrawCommand::STATE:
+                if (c.a)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
+                if (c.b)
+                    glEnable(GL_DEPTH_TEST);
+                else
+                    glDisable(GL_DEPTH_TEST);
+                depthWrites = c.c != 0;
+                glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+                if (c.d)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+                glFrontFace(c.e ? GL_CW : GL_CCW);
+                break;
+            case DrawCommand::SCISSOR:
+                if (c.a) {
+                    glEnable(GL_SCISSOR_TEST);
+                    glScissor(static_cast<GLint>(c.b), static_cast<GLint>(c.c),
+                              static_cast<GLsizei>(c.d), static_cast<GLsizei>(c.e));
+                } else {
+                    glDisable(GL_SCISSOR_TEST);
+                }
+                break;
+            case DrawCommand::TARGET:
+                target.Begin(static_cast<SceneTarget::Mode>(c.a), static_cast<int>(c.b),
+                             static_cast<int>(c.c), static_cast<int>(c.d));
+                break;
+            case DrawCommand::RESOLVE:
+                target.Resolve();
+                break;
+            case DrawCommand::MESH_PROGRAM: {
+                const MeshUniforms& u = recording.meshUniforms[c.a];
+                glUseProgram(meshProgram);
+                glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, &u.viewProj[0][0]);
+                glUniform3fv(meshAmbient, 1, &u.ambient[0]);
+                glUniform1i(meshLightCount, u.lightCount);
+                if (u.lightCount > 0) {
+                    glUniform3fv(meshLightDir, u.lightCount, &u.lightDirections[0][0]);
+                    glUniform3fv(meshLightColor, u.lightCount, &u.lightColours[0][0]);
+                }
+                glUniform3fv(meshCameraPos, 1, &u.cameraPosition[0]);
+                glUniform3fv(meshCameraForward, 1, &u.cameraForward[0]);
+                glUniform1i(meshOrtho, u.orthographic);
+                break;
+            }
+            case DrawCommand::MESHES:
+                SubmitMeshes(c);
+                break;
+            case DrawCommand::BATCH_PROGRAM:
+                glUseProgram(batchProgram);
+                glUniformMatrix4fv(batchViewProj, 1, GL_FALSE, &recording.matrices[c.a][0][0]);
+                break;
+            case DrawCommand::BATCH:
+                batch.Draw(c.a, c.b, c.c);
+                break;
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    if (!wholeFrame) return;
     EndGpuTimer();
-    text.EndFrame();
+    lastDrawnHash = recording.Hash();
+    uploadsAtLastDraw = uploads;
+    lastDrawnWidth = Screen::width;
+    lastDrawnHeight = Screen::height;
     if (frame % 120 == 0) SweepTextures();
     // A GL error means a renderer bug; say so once rather than every frame.
     if (const GLenum status = glGetError(); status != GL_NO_ERROR && !glErrorLogged) {
@@ -550,16 +767,14 @@ float Renderer::Impl::ViewDepth(const Vec3& world) const {
 
 void Renderer::Impl::DrawCamera(Camera& camera) {
     switch (camera.clearMode) {
-        case Camera::ClearMode::SOLID_COLOR: {
-            const Color& c = camera.backgroundColor;
-            glClearColor(c.r, c.g, c.b, 1.0f);
-            glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        case Camera::ClearMode::SOLID_COLOR:
+            batch.Flush();
+            RecordClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                        camera.backgroundColor);
             break;
-        }
         case Camera::ClearMode::DEPTH_ONLY:
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            batch.Flush();
+            RecordClear(GL_DEPTH_BUFFER_BIT, {});
             break;
         case Camera::ClearMode::NOTHING:
             break;
@@ -577,37 +792,33 @@ void Renderer::Impl::DrawCamera(Camera& camera) {
     viewInfo.screenHeight = camera.PixelHeight();
     viewInfo.cullingMask = camera.cullingMask;
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    SetState(true, true, true, false);
     transparent.clear();
     DrawOpaqueSprites();
     DrawOpaqueMeshes();
     DrawTransparent();
-    glDisable(GL_CULL_FACE);
 }
 
 void Renderer::Impl::UseMeshProgram() {
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, &viewInfo.viewProj[0][0]);
+    batch.Flush();
+    MeshUniforms u;
+    u.viewProj = viewInfo.viewProj;
     const Color ambient = Light::ambientColor;
-    glUniform3f(meshAmbient, ambient.r, ambient.g, ambient.b);
-    Vec3 directions[MAX_LIGHTS];
-    Vec3 colours[MAX_LIGHTS];
-    int count = 0;
+    u.ambient = {ambient.r, ambient.g, ambient.b};
     for (Light* light : Light::AllActive()) {
-        if (count == MAX_LIGHTS) break;
-        directions[count] = light->Direction();
-        colours[count] = Vec3(light->color) * light->intensity;
-        ++count;
+        if (u.lightCount == MAX_LIGHTS) break;
+        u.lightDirections[u.lightCount] = light->Direction();
+        u.lightColours[u.lightCount] = Vec3(light->color) * light->intensity;
+        ++u.lightCount;
     }
-    glUniform1i(meshLightCount, count);
-    if (count > 0) {
-        glUniform3fv(meshLightDir, count, &directions[0][0]);
-        glUniform3fv(meshLightColor, count, &colours[0][0]);
-    }
-    glUniform3fv(meshCameraPos, 1, &viewInfo.position[0]);
-    glUniform3fv(meshCameraForward, 1, &viewInfo.forward[0]);
-    glUniform1i(meshOrtho, viewInfo.orthographic ? 1 : 0);
+    u.cameraPosition = viewInfo.position;
+    u.cameraForward = viewInfo.forward;
+    u.orthographic = viewInfo.orthographic ? 1 : 0;
+    recording.meshUniforms.push_back(u);
+    DrawCommand command;
+    command.op = DrawCommand::MESH_PROGRAM;
+    command.a = static_cast<std::uint32_t>(recording.meshUniforms.size() - 1);
+    recording.commands.push_back(command);
 }
 
 MeshInstance Renderer::Impl::MakeInstance(const MeshView& mesh) const {
@@ -631,28 +842,45 @@ MeshInstance Renderer::Impl::MakeInstance(const MeshView& mesh) const {
 
 void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
                                        const MeshInstance* instances, std::size_t count,
-                                       bool cullBackFaces) {
+                                       bool cullBackFaces, bool clockwise) {
     if (count == 0) return;
-    const MeshBuffers& m = meshes[static_cast<int>(shape)];
+    const bool cull = cullBackFaces && meshes[static_cast<int>(shape)].closed;
+    SetState(recordedState.a != 0, true, recordedState.c != 0, cull, clockwise);
+    DrawCommand command;
+    command.op = DrawCommand::MESHES;
+    command.a = static_cast<std::uint32_t>(shape);
+    command.b = texture;
+    command.c = static_cast<std::uint32_t>(recording.instances.size());
+    command.d = static_cast<std::uint32_t>(count);
+    recording.instances.insert(recording.instances.end(), instances, instances + count);
+    recording.commands.push_back(command);
+    ++recording.drawCalls;
+}
+
+void Renderer::Impl::SubmitMeshes(const DrawCommand& c) {
+    const MeshBuffers& m = meshes[c.a];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const std::size_t bytes = count * sizeof(MeshInstance);
-    if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    if (cullBackFaces && m.closed) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-    } else {
-        glDisable(GL_CULL_FACE);
+    // GL 3.3 has no base instance: the instance attributes point at this draw's first one.
+    const std::size_t base = static_cast<std::size_t>(c.c) * sizeof(MeshInstance);
+    constexpr GLsizei is = sizeof(MeshInstance);
+    auto point = [base](GLuint location, GLint size, std::size_t offset) {
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, is,
+                              reinterpret_cast<void*>(base + offset));
+    };
+    for (GLuint column = 0; column < 4; ++column) {
+        point(4 + column, 4, offsetof(MeshInstance, model) + column * sizeof(Vec4));
     }
+    point(8, 3, offsetof(MeshInstance, normal0));
+    point(9, 3, offsetof(MeshInstance, normal1));
+    point(10, 3, offsetof(MeshInstance, normal2));
+    point(11, 4, offsetof(MeshInstance, color));
+    point(12, 4, offsetof(MeshInstance, uvRect));
+    point(13, 4, offsetof(MeshInstance, flags));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, c.b);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(count));
-    ++stats.drawCalls;
-    glBindVertexArray(0);
+                            static_cast<GLsizei>(c.d));
 }
 
 bool Renderer::Impl::IsOpaqueSprite(const SpriteView& view) {
@@ -699,13 +927,11 @@ void Renderer::Impl::DrawOpaqueSprites() {
     }
     if (front.empty()) return;
     std::sort(front.begin(), front.end());
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    batch.Begin(batchProgram, batchViewProj, viewInfo.viewProj);
+    SetState(false, true, true, false);
+    batch.Begin(recording, viewInfo.viewProj);
     for (const auto& [depth, index] : front) EmitSprite(*spriteViews[index]);
     batch.Flush();
-    glEnable(GL_BLEND);
+    SetState(true, true, true, false);
 }
 
 void Renderer::Impl::DrawOpaqueMeshes() {
@@ -753,14 +979,12 @@ void Renderer::Impl::DrawOpaqueMeshes() {
     std::sort(ordered.begin(), ordered.end(),
               [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
     UseMeshProgram();
-    glDepthMask(GL_TRUE);
     for (const Group& group : ordered) {
         const auto& [shape, texture, mirrored] = *group.key;
-        glFrontFace(mirrored ? GL_CW : GL_CCW);
         DrawMeshInstances(static_cast<MeshView::Shape>(shape), texture, group.instances.data(),
-                          group.instances.size(), true);
+                          group.instances.size(), true, mirrored);
     }
-    glFrontFace(GL_CCW);
+    SetState(true, true, true, false);
 }
 
 void Renderer::Impl::DrawTransparent() {
@@ -802,8 +1026,7 @@ void Renderer::Impl::DrawTransparent() {
                   return a.sequence < b.sequence;
               });
 
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    SetState(true, true, false, false);
     bool batchBound = false;
     for (const TransparentItem& item : transparent) {
         if (item.kind == TransparentItem::Kind::MESH) {
@@ -817,7 +1040,7 @@ void Renderer::Impl::DrawTransparent() {
             continue;
         }
         if (!batchBound) {
-            batch.Begin(batchProgram, batchViewProj, viewInfo.viewProj);
+            batch.Begin(recording, viewInfo.viewProj);
             batchBound = true;
         }
         switch (item.kind) {
@@ -841,7 +1064,7 @@ void Renderer::Impl::DrawTransparent() {
         }
     }
     batch.Flush();
-    glDepthMask(GL_TRUE);
+    SetState(true, true, true, false);
 }
 
 void Renderer::Impl::EmitSprite(const SpriteView& view) {
@@ -1006,7 +1229,6 @@ void Renderer::Impl::EmitParticles(const ParticleEmitter& emitter) {
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
     width = std::max(Screen::width, 1);
     height = std::max(Screen::height, 1);
-    impl_->batch.Flush();
     std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);

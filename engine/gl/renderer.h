@@ -50,6 +50,10 @@ public:
 
     // One frame of the engine's scenes at engine::Screen's size.
     void Render(Engine& engine);
+    // The same, drawn only when it would differ from the frame drawn last (anything moved,
+    // changed colour, text or picture, or the screen's size changed); false when it would not,
+    // and then nothing is drawn and the window's frame should not be swapped.
+    bool RenderIfChanged(Engine& engine);
     // The local ad stand-in over whatever was drawn: a dark full-screen panel with
     // "Advertisement", a countdown and, once allowed, a "Close" button (see ad_overlay.h).
     void DrawAdOverlay(const LocalAdsService& ads);

@@ -34,24 +34,86 @@ struct BatchVertex {
     Color color;
 };
 
-// Coloured, textured triangles gathered until the texture or clip changes, then drawn in one
-// call. Everything flat (sprites, lines, trails, text, particles, UI) goes through it.
+// Per-instance data of a mesh draw; matches the attribute layout in renderer.cpp.
+struct MeshInstance {
+    Mat4 model;
+    Vec3 normal0, normal1, normal2;  // columns of the normal matrix
+    Color color;
+    Vec4 uvRect;
+    Vec4 flags;  // lit, texture mode (0 none, 1 all faces, 2 front face), two-sided, unused
+};
+
+// What the mesh program needs of the camera and the lights. Four-byte fields only, so the
+// bytes hash without padding.
+struct MeshUniforms {
+    Mat4 viewProj{1.0f};
+    Vec3 ambient{0.0f};
+    std::int32_t lightCount = 0;
+    Vec3 lightDirections[4] = {};
+    Vec3 lightColours[4] = {};
+    Vec3 cameraPosition{0.0f};
+    Vec3 cameraForward{0.0f};
+    std::int32_t orthographic = 0;
+};
+
+// One step of a frame's GL work. Four-byte fields only, for the same reason.
+struct DrawCommand {
+    enum Op : std::uint32_t {
+        CLEAR,         // a: GL clear mask, f: colour
+        STATE,         // a: blend, b: depth test, c: depth writes, d: cull back faces, e: clockwise
+        SCISSOR,       // a: on, b..e: x, y, width, height
+        TARGET,        // a: SceneTarget::Mode, b: samples, c: width, d: height
+        RESOLVE,       // the scene target into the window
+        MESH_PROGRAM,  // a: index of the MeshUniforms
+        MESHES,        // a: shape, b: texture, c: first instance, d: instances
+        BATCH_PROGRAM,  // a: index of the view-projection matrix
+        BATCH,          // a: texture, b: first vertex, c: vertices
+    };
+    std::uint32_t op = CLEAR;
+    std::uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
+    float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// A frame as data: recorded first, then submitted to GL in one go. Two frames with the same
+// recording (and no texture uploaded in between) look the same, which is how the renderer
+// tells that a frame need not be drawn.
+struct FrameRecording {
+    std::vector<DrawCommand> commands;
+    std::vector<BatchVertex> vertices;
+    std::vector<MeshInstance> instances;
+    std::vector<MeshUniforms> meshUniforms;
+    std::vector<Mat4> matrices;
+    int drawCalls = 0;
+
+    void Clear();
+    std::uint64_t Hash() const;
+};
+
+// Coloured, textured triangles gathered until the texture or clip changes, then recorded as
+// one draw. Everything flat (sprites, lines, trails, text, particles, UI) goes through it.
 class TriangleBatch {
 public:
     void Init();
     void Destroy();
-    void Begin(GLuint program, GLint viewProjLocation, const Mat4& viewProj);
+    // Records into `recording` from now on, with no program bound yet.
+    void Reset(FrameRecording& recording);
+    void Begin(FrameRecording& recording, const Mat4& viewProj);
     void SetTexture(GLuint texture);
     // Corners in drawing order bottom-left, bottom-right, top-right, top-left.
     void Quad(const Vec3 p[4], const Vec2 uv[4], const Color& color);
     void Triangle(const Vec3 p[3], const Vec2 uv[3], const Color& color);
-    void Vertex(const Vec3& p, const Vec2& uv, const Color& c) { vertices_.push_back({p, uv, c}); }
+    void Vertex(const Vec3& p, const Vec2& uv, const Color& c) {
+        recording_->vertices.push_back({p, uv, c});
+    }
     void Flush();
 
-    int drawCalls = 0;
+    // GL side: the frame's vertices into the buffer, then draws from it.
+    void Upload(const std::vector<BatchVertex>& vertices);
+    void Draw(GLuint texture, std::uint32_t first, std::uint32_t count);
 
 private:
-    std::vector<BatchVertex> vertices_;
+    FrameRecording* recording_ = nullptr;
+    std::size_t first_ = 0;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     GLuint texture_ = 0;
@@ -64,15 +126,6 @@ struct MeshBuffers {
     GLuint ebo = 0;
     GLsizei indexCount = 0;
     bool closed = true;  // a solid whose back faces never show
-};
-
-// Per-instance data of a mesh draw; matches the attribute layout in renderer.cpp.
-struct MeshInstance {
-    Mat4 model;
-    Vec3 normal0, normal1, normal2;  // columns of the normal matrix
-    Color color;
-    Vec4 uvRect;
-    Vec4 flags;  // lit, texture mode (0 none, 1 all faces, 2 front face), two-sided, unused
 };
 
 struct TextureEntry {
@@ -115,8 +168,13 @@ struct Renderer::Impl {
     bool Init(const RendererDef& def, std::string* error);
     ~Impl();
 
-    // Frame.
-    void Render(Engine& engine);
+    // Frame: recorded, then submitted.
+    void Record(Engine& engine);
+    // `wholeFrame` false: an overlay over the frame, which is neither timed nor counted.
+    void Submit(bool wholeFrame = true);
+    void SetState(bool blend, bool depthTest, bool depthWrites, bool cullBackFaces,
+                  bool clockwise = false);
+    void RecordClear(GLbitfield mask, const Color& color);
     void CollectScene(Engine& engine);
     void CollectObject(SceneObject& object);
     // Multisampled on hardware; on software smoothed only when 3D outlines are in view.
@@ -131,7 +189,8 @@ struct Renderer::Impl {
     bool IsOpaqueSprite(const SpriteView& sprite);
     void DrawTransparent();
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
-                           std::size_t count, bool cullBackFaces);
+                           std::size_t count, bool cullBackFaces, bool clockwise = false);
+    void SubmitMeshes(const DrawCommand& command);
     MeshInstance MakeInstance(const MeshView& mesh) const;
     void UseMeshProgram();
     void EmitSprite(const SpriteView& sprite);
@@ -155,6 +214,9 @@ struct Renderer::Impl {
                         const Color& color);
     void DrawScreenRect(const Vec4& rect, const Color& color);
     void BeginScreenSpace();
+    // The ad panel and the figures line: recorded and drawn at once, over the frame.
+    void BeginOverlay();
+    void EndOverlay();
 
     // GPU timing: a small ring of timer queries read back once finished.
     void BeginGpuTimer();
@@ -175,6 +237,14 @@ struct Renderer::Impl {
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;
     TriangleBatch batch;
+    FrameRecording recording;
+    DrawCommand recordedState;  // the last STATE recorded; op RESOLVE when unknown
+    std::uint64_t lastDrawnHash = 0;
+    std::uint64_t uploads = 0;  // textures sent to GL, text included
+    std::uint64_t uploadsAtLastDraw = 0;
+    std::uint64_t textRasterisedSeen = 0;
+    int lastDrawnWidth = 0;
+    int lastDrawnHeight = 0;
     SceneTarget target;
     bool softwareDriver = false;
     int samples = 0;

@@ -67,10 +67,8 @@ std::vector<std::string> WrapLine(const std::string& line, float width, TextCach
 void Renderer::Impl::BeginScreenSpace() {
     const float w = static_cast<float>(std::max(Screen::width, 1));
     const float h = static_cast<float>(std::max(Screen::height, 1));
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    batch.Begin(batchProgram, batchViewProj, glm::ortho(0.0f, w, 0.0f, h, -10000.0f, 10000.0f));
+    SetState(true, false, false, false);
+    batch.Begin(recording, glm::ortho(0.0f, w, 0.0f, h, -10000.0f, 10000.0f));
 }
 
 void Renderer::Impl::SetClip(bool clipped, const Vec4& rect) {
@@ -78,16 +76,20 @@ void Renderer::Impl::SetClip(bool clipped, const Vec4& rect) {
     batch.Flush();
     clipActive = clipped;
     clipRect = rect;
-    if (!clipped) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
+    DrawCommand command;
+    command.op = DrawCommand::SCISSOR;
+    command.a = clipped;
+    if (clipped) {
+        const int x = static_cast<int>(std::floor(rect.x));
+        const int y = static_cast<int>(std::floor(rect.y));
+        command.b = static_cast<std::uint32_t>(x);
+        command.c = static_cast<std::uint32_t>(y);
+        command.d = static_cast<std::uint32_t>(
+            std::max(0, static_cast<int>(std::ceil(rect.x + rect.z)) - x));
+        command.e = static_cast<std::uint32_t>(
+            std::max(0, static_cast<int>(std::ceil(rect.y + rect.w)) - y));
     }
-    glEnable(GL_SCISSOR_TEST);
-    const int x = static_cast<int>(std::floor(rect.x));
-    const int y = static_cast<int>(std::floor(rect.y));
-    const int w = std::max(0, static_cast<int>(std::ceil(rect.x + rect.z)) - x);
-    const int h = std::max(0, static_cast<int>(std::ceil(rect.y + rect.w)) - y);
-    glScissor(x, y, w, h);
+    recording.commands.push_back(command);
 }
 
 void Renderer::Impl::DrawCanvases(bool cameraCanvases) {
@@ -240,8 +242,7 @@ void Renderer::Impl::DrawAdOverlay(const LocalAdsService& ads) {
     const int w = std::max(Screen::width, 1);
     const int h = std::max(Screen::height, 1);
     const AdOverlayLayout layout = LayoutAdOverlay(w, h);
-    batch.drawCalls = 0;
-    BeginScreenSpace();
+    BeginOverlay();
     SetClip(false, {});
     DrawScreenRect({0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)},
                    {0.03f, 0.04f, 0.08f, 0.97f});
@@ -263,8 +264,24 @@ void Renderer::Impl::DrawAdOverlay(const LocalAdsService& ads) {
                           layout.closeButton.y + layout.closeButton.w * 0.5f};
         DrawScreenText("Close", centre, layout.textPixels * 1.3f, true, {1, 1, 1, 1});
     }
+    EndOverlay();
+}
+
+void Renderer::Impl::BeginOverlay() {
+    recording.Clear();
+    recordedState = {};
+    recordedState.op = DrawCommand::RESOLVE;
+    clipActive = false;
+    batch.Reset(recording);
+    BeginScreenSpace();
+    SetClip(false, {});
+}
+
+void Renderer::Impl::EndOverlay() {
     batch.Flush();
-    stats.drawCalls += batch.drawCalls;
+    // Drawn over the frame: the window's framebuffer, no clear, no target.
+    Submit(false);
+    stats.drawCalls += recording.drawCalls;
 }
 
 void Renderer::Impl::DrawFrameOverlay(const std::string& line) {
@@ -273,15 +290,12 @@ void Renderer::Impl::DrawFrameOverlay(const std::string& line) {
     const float pixels = std::max(12.0f, std::round(static_cast<float>(Screen::height) / 60.0f));
     const float width = static_cast<float>(text.MeasureWidth(line, static_cast<int>(pixels), true));
     const float pad = pixels * 0.4f;
-    batch.drawCalls = 0;
-    BeginScreenSpace();
-    SetClip(false, {});
+    BeginOverlay();
     DrawScreenRect({0.0f, h - pixels - 2.0f * pad, width + 2.0f * pad, pixels + 2.0f * pad},
                    {0.0f, 0.0f, 0.0f, 0.6f});
     DrawScreenText(line, {pad + width * 0.5f, h - pad - pixels * 0.5f}, pixels, true,
                    {0.6f, 1.0f, 0.6f, 1.0f});
-    batch.Flush();
-    stats.drawCalls += batch.drawCalls;
+    EndOverlay();
 }
 
 }  // namespace engine::gl

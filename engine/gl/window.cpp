@@ -136,6 +136,9 @@ std::vector<PointerEvent> Window::PollEvents() {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused_ = false;
                         break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        exposed_ = true;
+                        break;
                     case SDL_WINDOWEVENT_CLOSE:
                         quitRequested_ = true;
                         break;

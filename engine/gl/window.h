@@ -61,6 +61,9 @@ public:
     bool TakeBackRequest();
     // True once per F3 press: the frame-figures overlay goes on or off.
     bool TakeOverlayToggle() { return std::exchange(overlayToggled_, false); }
+    // True once after the window system lost what the window showed (uncovered, restored):
+    // the frame must be drawn again even when nothing in it changed.
+    bool TakeExposed() { return std::exchange(exposed_, false); }
     // Minimised or without focus: the app pauses its clock and sound.
     bool IsPaused() const { return minimised_ || !focused_; }
     bool IsOffscreen() const { return offscreen_; }
@@ -85,6 +88,7 @@ private:
     bool quitRequested_ = false;
     bool backRequested_ = false;
     bool overlayToggled_ = false;
+    bool exposed_ = true;
     bool minimised_ = false;
     bool focused_ = true;
     bool mouseDown_ = false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>  // for getpid
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "engine/testing/harness.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_builder.h"
 
@@ -490,4 +492,112 @@ TEST_F(RenderTest, WindowTurnsSdlEventsIntoPointerEventsAndRequests) {
     push(quit);
     window_->PollEvents();
     EXPECT_TRUE(window_->QuitRequested());
+}
+
+TEST_F(RenderTest, AFrameIsDrawnOnlyWhenSomethingVisibleChanged) {
+    auto picture = std::make_shared<Texture>(4, 4, Color{1, 0, 0, 1});
+    Load([picture] {
+        AddLight({0, 0, 0});
+        CreateObject("Cube")->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 0, 0, 1});
+        SceneObject* sprite = CreateObject("Sprite");
+        sprite->GetTransform().SetPosition({2, 0, 0});
+        sprite->AddComponent<SpriteView>(Sprite::Create(picture, 4.0f));
+        SceneObject* sparks = CreateObject("Sparks");
+        auto* emitter = sparks->AddComponent<ParticleEmitter>();
+        emitter->playOnAwake = false;
+        emitter->rate = 0.0f;
+        emitter->startSpeed = 1.0f;
+        emitter->startLifetime = 0.5f;
+        Canvas* canvas = UiBuilder::MakeCanvas();
+        UiBuilder::MakeLabel(&canvas->Object(), "Score", UiLayout::At({0, 100}, {400, 100}), "10",
+                             60.0f, colors::WHITE);
+        UiBuilder::MakeImage(&canvas->Object(), "Bar", UiLayout::At({0, -100}, {400, 50}),
+                             {0, 0, 1, 1});
+    });
+    auto redraws = [this] {
+        h.StepFrames(1);
+        return renderer_->RenderIfChanged(h.GetEngine());
+    };
+    EXPECT_TRUE(redraws()) << "the first frame";
+    EXPECT_FALSE(redraws()) << "nothing changed";
+    EXPECT_FALSE(redraws()) << "still nothing";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a moved cube",
+         [this] {
+             h.Find("Cube")->GetTransform().SetPosition({0.1f, 0, 0});
+         }},
+        {"a turned cube",
+         [this] {
+             h.Find("Cube")->GetTransform().SetEulerAngles({0, 10, 0});
+         }},
+        {"a mesh colour",
+         [this] {
+             h.Find("Cube")->GetComponent<MeshView>()->color = {0, 1, 0, 1};
+         }},
+        {"a light turned",
+         [this] {
+             h.Find("Light")->GetTransform().SetEulerAngles({0, 40, 0});
+         }},
+        {"a hidden cube", [this] { h.Find("Cube")->SetActive(false); }},
+        {"a sprite colour",
+         [this] {
+             h.Find("Sprite")->GetComponent<SpriteView>()->color = {1, 1, 1, 0.5f};
+         }},
+        {"new texture pixels",
+         [picture] {
+             picture->SetPixel(1, 1, {0, 0, 1, 1});
+         }},
+        {"a label's text", [this] { h.Find("Canvas/Score")->GetComponent<Label>()->text = "20"; }},
+        {"an image's fill",
+         [this] { h.Find("Canvas/Bar")->GetComponent<Image>()->fillAmount = 0.5f; }},
+        {"the background",
+         [] {
+             Camera::Main()->backgroundColor = {0.3f, 0.1f, 0.1f, 1};
+         }},
+        {"the screen's size", [] { Screen::width = W - 2; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_TRUE(redraws()) << c.what;
+        EXPECT_FALSE(redraws()) << "after " << c.what;
+    }
+    Screen::width = W;
+    EXPECT_TRUE(redraws()) << "the size back";
+
+    // Moving particles redraw every frame while they live, and stop when they are gone.
+    h.Find("Sparks")->GetComponent<ParticleEmitter>()->Emit(3);
+    EXPECT_TRUE(redraws());
+    EXPECT_TRUE(redraws());
+    h.StepSeconds(1.0f);
+    EXPECT_TRUE(redraws()) << "the last frame without them";
+    EXPECT_FALSE(redraws());
+}
+
+TEST_F(RenderTest, SolidOutlinesHaveInBetweenPixelsWithoutMultisampling) {
+    Load(
+        [] {
+            SceneObject* cube = CreateObject("Cube");
+            cube->GetTransform().SetLocalScale({3, 3, 3});
+            cube->GetTransform().SetEulerAngles({0, 0, 20});
+            cube->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 1, 1, 1})->lit = false;
+        },
+        colors::BLACK);
+    Draw();
+    // Along the tilted outline a hard edge would give only black and white pixels.
+    int between = 0;
+    int edge = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float r = At(x, y).r;
+            if (r > 0.02f && r < 0.98f) ++between;
+            if (x > 0 && std::abs(r - At(x - 1, y).r) > 0.02f) ++edge;
+        }
+    }
+    EXPECT_GT(edge, 0);
+    EXPECT_GT(between, edge / 4) << "the outline is smoothed";
 }
