@@ -13,6 +13,7 @@
 #include "app/headless_runner.h"
 #include "app/replay.h"
 #include "app/scene_dump.h"
+#include "engine/audio/sound_library.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
         replay.emplace(std::move(events.events));
     }
 
+    // The sounds are made while the first scene is built and shown, not when a game asks.
+    engine::SoundLibrary::MakeAllInBackground();
     if (options.seed) engine::Random::Seed(*options.seed);
     engine::Screen::width = options.width;
     engine::Screen::height = options.height;

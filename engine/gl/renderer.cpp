@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>  // for memcpy
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "engine/core/debug_log.h"
@@ -938,6 +939,7 @@ void Renderer::Impl::DrawOpaqueMeshes() {
     // Key: shape, texture, mirrored (a negative scale turns the winding inside out).
     std::map<std::tuple<int, GLuint, bool>, std::vector<MeshInstance>> groups;
     std::map<std::tuple<int, GLuint, bool>, std::vector<float>> depths;
+    std::set<std::tuple<int, GLuint, bool>> blended;
     int sequence = 0;
     for (const MeshView* mesh : meshViews) {
         if (!OnLayer(*mesh, viewInfo.cullingMask)) continue;
@@ -952,6 +954,8 @@ void Renderer::Impl::DrawOpaqueMeshes() {
         const GLuint texture = mesh->texture ? TextureFor(mesh->texture) : whiteTexture;
         const std::tuple<int, GLuint, bool> key{static_cast<int>(mesh->shape), texture, mirrored};
         groups[key].push_back(instance);
+        // An opaque mesh blends only where its picture has see-through texels.
+        if (mesh->texture && !textures[mesh->texture.get()].opaque) blended.insert(key);
         depths[key].push_back(ViewDepth(Vec3(instance.model[3])));
     }
     if (groups.empty()) return;
@@ -981,6 +985,7 @@ void Renderer::Impl::DrawOpaqueMeshes() {
     UseMeshProgram();
     for (const Group& group : ordered) {
         const auto& [shape, texture, mirrored] = *group.key;
+        SetState(blended.count(*group.key) > 0, true, true, false);
         DrawMeshInstances(static_cast<MeshView::Shape>(shape), texture, group.instances.data(),
                           group.instances.size(), true, mirrored);
     }
