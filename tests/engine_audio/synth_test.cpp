@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/audio/sound_library.h"
 #include "engine/core/random.h"
