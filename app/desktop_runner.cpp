@@ -56,6 +56,7 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
     FrameStats stats;
     bool overlay = false;
     std::string overlayShown;
+    bool adShown = false;
     bool soundPaused = false;
     double runSeconds = 0.0;
     int frames = 0;
@@ -98,10 +99,12 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
             ++frames;
         }
         // A frame is drawn only when it differs from the one on screen; the ad panel and the
-        // figures line are drawn over it, so they redraw it whenever they show or change.
+        // figures line are drawn over it, so the frame is drawn whenever they show, change or
+        // have just gone.
         const std::string overlayText = overlay ? stats.OverlayText() : "";
+        const bool adShowing = ads.IsShowing();
         const bool mustDraw =
-            window.TakeExposed() || ads.IsShowing() || overlayText != overlayShown;
+            window.TakeExposed() || adShowing || adShown || overlayText != overlayShown;
         bool drawn = true;
         if (mustDraw) {
             renderer.Render(engine);
@@ -112,8 +115,9 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
             std::this_thread::sleep_until(now + UNDRAWN_FRAME);
             continue;
         }
-        if (ads.IsShowing()) renderer.DrawAdOverlay(ads);
+        if (adShowing) renderer.DrawAdOverlay(ads);
         if (overlay) renderer.DrawFrameOverlay(overlayText);
+        adShown = adShowing;
         overlayShown = overlayText;
         window.Present();
         stats.AddFrame(renderer.FramesDrawn(), renderer.LastStats().drawCalls);

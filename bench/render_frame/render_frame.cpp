@@ -11,10 +11,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
+#include "app/frame_stats.h"
 #include "app/launcher_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
@@ -110,12 +110,6 @@ void BuildStress(Scene&) {
 
 void BuildEmpty(Scene&) { AddCamera(); }
 
-double ProcessCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 // Plays a game scene for a while before its frames are measured.
 using Warmup = void (*)(Harness&);
 
@@ -153,14 +147,14 @@ void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
     warmup(h);
     renderer->Render(h.GetEngine());  // uploads and text rasterising happen once, here
     glFinish();
-    const double cpuBefore = ProcessCpuSeconds();
+    const double cpuBefore = FrameStats::ProcessCpuSeconds();
     for (auto _ : state) {
         renderer->Render(h.GetEngine());
         glFinish();
     }
     // The driver's threads shade; their CPU time is the cost on a machine without a GPU.
-    state.counters["process_cpu_ms"] =
-        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["process_cpu_ms"] = (FrameStats::ProcessCpuSeconds() - cpuBefore) * 1000.0 /
+                                       static_cast<double>(state.iterations());
     GLuint query = 0;
     glGenQueries(1, &query);
     glBeginQuery(gl.pixelQuery, query);

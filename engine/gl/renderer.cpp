@@ -488,24 +488,20 @@ void Renderer::Impl::SweepTextures() {
 
 void Renderer::Impl::BeginGpuTimer() {
     if (!hasTimer) return;
-    const int slot = static_cast<int>(frame % TIMER_RING);
-    if (timerPending[slot]) {
-        // Eight frames on, the query is done on any sane driver; waiting here is the fallback.
-        GLuint64 nanoseconds = 0;
-        glGetQueryObjectui64v(timerQueries[slot], GL_QUERY_RESULT, &nanoseconds);
-        gpuTimes.emplace_back(timerFrame[slot], static_cast<double>(nanoseconds) * 1e-6);
-        timerPending[slot] = false;
-    }
-    for (int i = 0; i < TIMER_RING; ++i) {
-        if (!timerPending[i]) continue;
-        GLint ready = 0;
-        glGetQueryObjectiv(timerQueries[i], GL_QUERY_RESULT_AVAILABLE, &ready);
-        if (!ready) continue;
+    auto take = [this](int i) {
         GLuint64 nanoseconds = 0;
         glGetQueryObjectui64v(timerQueries[i], GL_QUERY_RESULT, &nanoseconds);
         gpuTimes.emplace_back(timerFrame[i], static_cast<double>(nanoseconds) * 1e-6);
         timerPending[i] = false;
+    };
+    for (int i = 0; i < TIMER_RING; ++i) {
+        GLint ready = 0;
+        if (timerPending[i]) glGetQueryObjectiv(timerQueries[i], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (ready) take(i);
     }
+    const int slot = static_cast<int>(frame % TIMER_RING);
+    // Eight frames on, the query is done on any sane driver; waiting here is the fallback.
+    if (timerPending[slot]) take(slot);
     glBeginQuery(GL_TIME_ELAPSED, timerQueries[slot]);
     timerFrame[slot] = frame;
     timerPending[slot] = true;
