@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>  // for memcpy
 #include <map>
@@ -491,7 +492,13 @@ void Renderer::Impl::BeginGpuTimer() {
     auto take = [this](int i) {
         GLuint64 nanoseconds = 0;
         glGetQueryObjectui64v(timerQueries[i], GL_QUERY_RESULT, &nanoseconds);
-        gpuTimes.emplace_back(timerFrame[i], static_cast<double>(nanoseconds) * 1e-6);
+        const double ms = static_cast<double>(nanoseconds) * 1e-6;
+        // A driver may answer a first query with its clock since start-up: a frame's GPU time
+        // cannot be longer than the wall time since its query began, else it cannot say.
+        const double since = std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - timerStart[i])
+                                 .count();
+        if (ms <= since) gpuTimes.emplace_back(timerFrame[i], ms);
         timerPending[i] = false;
     };
     for (int i = 0; i < TIMER_RING; ++i) {
@@ -503,6 +510,7 @@ void Renderer::Impl::BeginGpuTimer() {
     // Eight frames on, the query is done on any sane driver; waiting here is the fallback.
     if (timerPending[slot]) take(slot);
     glBeginQuery(GL_TIME_ELAPSED, timerQueries[slot]);
+    timerStart[slot] = std::chrono::steady_clock::now();
     timerFrame[slot] = frame;
     timerPending[slot] = true;
 }

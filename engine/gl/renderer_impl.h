@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -258,6 +259,7 @@ struct Renderer::Impl {
     bool hasTimer = false;
     GLuint timerQueries[TIMER_RING] = {};
     std::int64_t timerFrame[TIMER_RING] = {};
+    std::chrono::steady_clock::time_point timerStart[TIMER_RING] = {};
     bool timerPending[TIMER_RING] = {};
     std::vector<std::pair<std::int64_t, double>> gpuTimes;
     bool clipActive = false;
