@@ -112,6 +112,8 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
             drawn = renderer.RenderIfChanged(engine);
         }
         if (!drawn) {
+            // Time the screen does not need goes to compiling the driver's shaders ahead.
+            renderer.WarmUpShaders();
             std::this_thread::sleep_until(now + UNDRAWN_FRAME);
             continue;
         }

@@ -3,7 +3,8 @@
 // frame, at 540 x 960 on SDL's offscreen driver. The first start of a run also makes the
 // pictures kept for the run, and the driver compiles its shaders for the states the scene
 // draws with; it is measured once, before the repeats ("first_*"). As in the app, the sounds
-// are made on a worker thread from the start, and the launcher is drawn before the games.
+// are made on a worker thread from the start, and the games start after the launcher has
+// had its still frames to compile shaders in.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -68,6 +69,12 @@ StartTimes StartToFirstFrame(Harness& h, const std::string& scene) {
 }
 
 void SceneStart(benchmark::State& state, const char* scene) {
+    // A game is picked from the launcher, which compiles the driver's shaders ahead while it
+    // stands still.
+    if (Gl().renderer && std::string(scene) != LAUNCHER_SCENE) {
+        while (Gl().renderer->WarmUpShaders()) {
+        }
+    }
     Harness h;
     RegisterGameScenes(h.GetEngine());
     const StartTimes first = StartToFirstFrame(h, scene);

@@ -402,6 +402,7 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     whiteTexture = MakeTexture(1, 1, white, false);
     const auto dot = SoftDot(64);
     particleTexture = MakeTexture(64, 64, dot.data(), true);
+    PlanWarmUp();
     const GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
         if (error) *error = "GL error " + std::to_string(status) + " while setting up";
@@ -426,6 +427,7 @@ Renderer::Impl::~Impl() {
     if (meshProgram) glDeleteProgram(meshProgram);
     if (batchProgram) glDeleteProgram(batchProgram);
     if (hasTimer) glDeleteQueries(TIMER_RING, timerQueries);
+    if (warmText) glDeleteTextures(1, &warmText);
     target.Destroy();
 }
 
@@ -523,6 +525,8 @@ void Renderer::Render(Engine& engine) {
     impl_->Record(engine);
     impl_->Submit();
 }
+
+bool Renderer::WarmUpShaders() { return impl_->WarmUpStep(); }
 
 bool Renderer::RenderIfChanged(Engine& engine) {
     impl_->Record(engine);

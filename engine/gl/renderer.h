@@ -54,6 +54,10 @@ public:
     // changed colour, text or picture, or the screen's size changed); false when it would not,
     // and then nothing is drawn and the window's frame should not be swapped.
     bool RenderIfChanged(Engine& engine);
+    // On a software driver: compiles one more of the shader mixes the passes use, so that a
+    // game's first frames do not wait for them; for a frame that is not drawn. False when
+    // none is left (at once on a hardware driver).
+    bool WarmUpShaders();
     // The local ad stand-in over whatever was drawn: a dark full-screen panel with
     // "Advertisement", a countdown and, once allowed, a "Close" button (see ad_overlay.h).
     void DrawAdOverlay(const LocalAdsService& ads);

@@ -224,6 +224,16 @@ struct Renderer::Impl {
     void EndGpuTimer();
     void DrawFrameOverlay(const std::string& line);
 
+    // Shader warm-up on a software driver (shader_warmup.cpp).
+    struct WarmStep {
+        SceneTarget::Mode mode;
+        bool mesh, blend, depthTest, depthWrites;
+        GLuint texture;
+        bool resolve;  // the smoothing pass itself
+    };
+    void PlanWarmUp();
+    bool WarmUpStep();
+
     // Resources.
     GLuint TextureFor(const std::shared_ptr<Texture>& texture);
     void SweepTextures();
@@ -247,6 +257,10 @@ struct Renderer::Impl {
     int lastDrawnWidth = 0;
     int lastDrawnHeight = 0;
     SceneTarget target;
+    std::vector<WarmStep> warmSteps;
+    std::size_t warmNext = 0;
+    std::shared_ptr<Texture> warmPicture;
+    GLuint warmText = 0;
     bool softwareDriver = false;
     int samples = 0;
     GLuint whiteTexture = 0;
