@@ -5,9 +5,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <thread>  // for sleep_until
+#include <thread>  // for sleep_until, hardware_concurrency
 
 #include "engine/core/debug_log.h"
 #include "engine/core/time.h"
@@ -34,6 +35,15 @@ void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
+int SoftwareThreads(const WindowDef& def) {
+    if (def.softwareThreads > 0) return def.softwareThreads;
+    constexpr int PIXELS_PER_THREAD = 128 * 1024;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int pixels = def.width * def.height;
+    const int wanted = std::clamp((pixels + PIXELS_PER_THREAD / 2) / PIXELS_PER_THREAD, 2, 8);
+    return std::min(wanted, cores);
+}
+
 }  // namespace
 
 bool Window::HasDisplay() {
@@ -52,8 +62,8 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
     // Read once, when the driver starts: before the first context.
-    if (def.softwareThreads > 0 && !EnvSet("LP_NUM_THREADS")) {
-        setenv("LP_NUM_THREADS", std::to_string(def.softwareThreads).c_str(), 1);
+    if (!EnvSet("LP_NUM_THREADS")) {
+        setenv("LP_NUM_THREADS", std::to_string(SoftwareThreads(def)).c_str(), 1);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());

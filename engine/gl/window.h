@@ -28,10 +28,11 @@ struct WindowDef {
     int maxFramesPerSecond = 60;
     // With no display, open on the offscreen driver instead of failing.
     bool allowOffscreen = false;
-    // Threads of Mesa's software driver (llvmpipe) when LP_NUM_THREADS does not say: a phone-
-    // sized frame keeps a few busy, while one per core mostly costs handing out the work.
-    // Hardware drivers never read it. 0 leaves the driver's own choice (one per core).
-    int softwareThreads = 4;
+    // Threads of Mesa's software driver (llvmpipe) when LP_NUM_THREADS does not say; 0 fits
+    // them to the window: one per 128k pixels (four for 540 x 960), two to eight, at most one
+    // per core. A phone-sized frame keeps a few busy, while one per core mostly costs handing
+    // out the work. Hardware drivers never read it.
+    int softwareThreads = 0;
 };
 
 inline WindowDef DefaultWindowDef() { return WindowDef{}; }
