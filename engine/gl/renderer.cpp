@@ -580,17 +580,23 @@ void Renderer::Impl::Record(Engine& engine) {
     batch.Reset(recording);
     SetState(true, false, true, false);
 
-    CollectScene(engine);
-    const std::vector<Camera*> cameras = Camera::AllActive();
+    CollectCanvases();
+    const bool covered = FindCoveringImage();
+    // Under a full-screen opaque image (a menu, a map) nothing of the scenes would show.
+    const std::vector<Camera*> cameras = covered ? std::vector<Camera*>{} : Camera::AllActive();
+    if (!covered) CollectScene(engine);
     DrawCommand targetCommand;
     targetCommand.op = DrawCommand::TARGET;
-    targetCommand.a = static_cast<std::uint32_t>(ChooseTarget(cameras));
+    targetCommand.a =
+        static_cast<std::uint32_t>(covered ? SceneTarget::Mode::WINDOW : ChooseTarget(cameras));
     targetCommand.b = static_cast<std::uint32_t>(samples);
     targetCommand.c = static_cast<std::uint32_t>(width);
     targetCommand.d = static_cast<std::uint32_t>(height);
     recording.commands.push_back(targetCommand);
-    // One clear a frame: the first camera's own, when it clears to a colour.
-    if (cameras.empty() || cameras.front()->clearMode != Camera::ClearMode::SOLID_COLOR) {
+    // One clear a frame: the first camera's own, when it clears to a colour; none under a
+    // covering image, which sets every pixel.
+    if (!covered &&
+        (cameras.empty() || cameras.front()->clearMode != Camera::ClearMode::SOLID_COLOR)) {
         RecordClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
                     {0.0f, 0.0f, 0.0f, 1.0f});
     }

@@ -15,6 +15,7 @@
 #include "engine/gl/text_cache.h"
 #include "engine/render/mesh_view.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 class Camera;
@@ -205,6 +206,12 @@ struct Renderer::Impl {
     float ViewDepth(const Vec3& world) const;
 
     // UI (ui_pass.cpp).
+    // Every active canvas's items, in drawing order: camera canvases, then overlays.
+    void CollectCanvases();
+    // Finds the last full-screen opaque image among them; true when there is one, and then
+    // nothing before it is drawn.
+    bool FindCoveringImage();
+    bool CoversTheScreen(const UiDrawItem& item);
     void DrawCanvases(bool cameraCanvases);
     void DrawUiImage(const UiDrawItem& item);
     void DrawUiLabel(const UiDrawItem& item);
@@ -288,6 +295,9 @@ struct Renderer::Impl {
     std::vector<const TextView*> textViews;
     std::vector<const ParticleEmitter*> emitters;
     std::vector<bool> spriteDrawnOpaque;  // parallel to spriteViews, for the current camera
+    std::vector<UiDrawList> canvasLists;  // this frame's, camera canvases first
+    std::size_t firstCanvas = 0;          // the covering image's list and item, when covered
+    std::size_t firstItem = 0;
     // Per camera.
     ViewInfo viewInfo;
     std::vector<TransparentItem> transparent;

@@ -92,17 +92,65 @@ void Renderer::Impl::SetClip(bool clipped, const Vec4& rect) {
     recording.commands.push_back(command);
 }
 
+void Renderer::Impl::CollectCanvases() {
+    canvasLists.clear();
+    firstCanvas = 0;
+    firstItem = 0;
+    for (const bool cameraCanvases : {true, false}) {
+        for (Canvas* canvas : Canvas::ActiveCanvases()) {
+            const bool isCameraCanvas =
+                canvas->renderMode == Canvas::RenderMode::SCREEN_SPACE_CAMERA;
+            if (isCameraCanvas == cameraCanvases) canvasLists.push_back(canvas->CollectDrawItems());
+        }
+    }
+}
+
+bool Renderer::Impl::CoversTheScreen(const UiDrawItem& item) {
+    if (item.kind != UiDrawItem::Kind::IMAGE || !item.image || item.color.a < 1.0f) return false;
+    const Image& image = *item.image;
+    if (image.fillAmount < 1.0f || (image.sprite && image.preserveAspect)) return false;
+    if (image.sprite && image.sprite->texture) {
+        TextureFor(image.sprite->texture);
+        if (!textures[image.sprite->texture.get()].opaque) return false;
+    }
+    // Upright, and over every pixel.
+    const Vec3* c = item.corners;
+    if (c[0].x != c[1].x || c[2].x != c[3].x || c[0].y != c[3].y || c[1].y != c[2].y) return false;
+    const float w = static_cast<float>(Screen::width);
+    const float h = static_cast<float>(Screen::height);
+    const bool covers = std::min(c[0].x, c[2].x) <= 0.0f && std::max(c[0].x, c[2].x) >= w &&
+                        std::min(c[0].y, c[1].y) <= 0.0f && std::max(c[0].y, c[1].y) >= h;
+    const bool unclipped = !item.clipped || (item.clip.min.x <= 0.0f && item.clip.min.y <= 0.0f &&
+                                             item.clip.max.x >= w && item.clip.max.y >= h);
+    return covers && unclipped;
+}
+
+bool Renderer::Impl::FindCoveringImage() {
+    for (std::size_t list = canvasLists.size(); list-- > 0;) {
+        const std::vector<UiDrawItem>& items = canvasLists[list].items;
+        for (std::size_t item = items.size(); item-- > 0;) {
+            if (!CoversTheScreen(items[item])) continue;
+            firstCanvas = list;
+            firstItem = item;
+            return true;
+        }
+    }
+    return false;
+}
+
 void Renderer::Impl::DrawCanvases(bool cameraCanvases) {
     bool begun = false;
-    for (Canvas* canvas : Canvas::ActiveCanvases()) {
-        const bool isCameraCanvas = canvas->renderMode == Canvas::RenderMode::SCREEN_SPACE_CAMERA;
+    for (std::size_t list = firstCanvas; list < canvasLists.size(); ++list) {
+        const UiDrawList& drawList = canvasLists[list];
+        const bool isCameraCanvas =
+            drawList.canvas->renderMode == Canvas::RenderMode::SCREEN_SPACE_CAMERA;
         if (isCameraCanvas != cameraCanvases) continue;
         if (!begun) {
             BeginScreenSpace();
             begun = true;
         }
-        const UiDrawList list = canvas->CollectDrawItems();
-        for (const UiDrawItem& item : list.items) {
+        for (std::size_t i = list == firstCanvas ? firstItem : 0; i < drawList.items.size(); ++i) {
+            const UiDrawItem& item = drawList.items[i];
             const Vec2 size = item.clip.Size();
             SetClip(item.clipped, {item.clip.min.x, item.clip.min.y, size.x, size.y});
             if (item.clipped && item.clip.IsEmpty()) continue;

@@ -601,3 +601,31 @@ TEST_F(RenderTest, SolidOutlinesHaveInBetweenPixelsWithoutMultisampling) {
     EXPECT_GT(edge, 0);
     EXPECT_GT(between, edge / 4) << "the outline is smoothed";
 }
+
+TEST_F(RenderTest, AFullScreenOpaqueImageHidesTheSceneAndItsChanges) {
+    Load([] {
+        CreateObject("Cube")->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 0, 0, 1});
+        Canvas* canvas = UiBuilder::MakeCanvas();
+        UiBuilder::MakeImage(&canvas->Object(), "Cover", UiLayout::Fill(), {0, 0, 1, 1});
+        UiBuilder::MakeLabel(&canvas->Object(), "Title", UiLayout::At({0, 0}, {400, 100}), "Map",
+                             60.0f, colors::WHITE);
+    });
+    auto redraws = [this] {
+        h.StepFrames(1);
+        return renderer_->RenderIfChanged(h.GetEngine());
+    };
+    EXPECT_TRUE(redraws());
+    ASSERT_TRUE(renderer_->ReadPixels(pixels, width, height));
+    ExpectColor(At(10, 10), {0, 0, 1}, "the cover");
+    EXPECT_EQ(renderer_->LastStats().meshes, 0) << "the scene under it is not drawn";
+    h.Find("Cube")->GetTransform().SetPosition({1, 0, 0});
+    EXPECT_FALSE(redraws()) << "a change under the cover does not show";
+    h.Find("Canvas/Title")->GetComponent<Label>()->text = "Levels";
+    EXPECT_TRUE(redraws()) << "a change on top of it does";
+    // A see-through cover shows the scene again, and its changes.
+    h.Find("Canvas/Cover")->GetComponent<Image>()->color = {0, 0, 1, 0.5f};
+    EXPECT_TRUE(redraws());
+    EXPECT_EQ(renderer_->LastStats().meshes, 1);
+    h.Find("Cube")->GetTransform().SetPosition({0, 0, 0});
+    EXPECT_TRUE(redraws());
+}
