@@ -39,6 +39,8 @@ std::string AppUsage() {
            "  --version           print the version and where the shipped resources are\n"
            "  --export-progress FILE  write progress and options to FILE, then exit\n"
            "  --import-progress FILE  restore progress and options from FILE, then exit\n"
+           "  --frame-stats FILE  write a CSV of every drawn frame's figures at exit\n"
+           "  --msaa N            multisampling, 0 (off), 2, 4 or 8 samples a pixel\n"
            "  --help              this text\n";
 }
 
@@ -102,6 +104,14 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             if (!value(o.screenshotFile) || o.screenshotFile.empty())
                 return fail("--screenshot needs a file");
+        } else if (arg == "--frame-stats") {
+            if (!value(o.frameStatsFile) || o.frameStatsFile.empty())
+                return fail("--frame-stats needs a file");
+        } else if (arg == "--msaa") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || (n != 0 && n != 2 && n != 4 && n != 8))
+                return fail("--msaa needs 0, 2, 4 or 8");
+            o.msaa = n;
         } else if (arg == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height))
                 return fail("--size needs WxH, for example 540x960");

@@ -21,6 +21,8 @@ struct AppOptions {
     std::string replayFile;
     std::string dumpFile;
     std::string screenshotFile;
+    std::string frameStatsFile;
+    std::optional<int> msaa;  // samples per pixel; unset: the renderer chooses
     int width = 540;
     int height = 960;
     bool help = false;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "app/frame_stats.h"
 #include "app/game_scenes.h"
 #include "app/headless_runner.h"
 #include "app/pause_control.h"
@@ -24,10 +26,9 @@ namespace {
 // A frame longer than this is a stall (a dragged window, a breakpoint): the game takes it as
 // this long rather than jump.
 constexpr float LONGEST_FRAME_SECONDS = 0.1f;
-// The launcher stands still between touches; it redraws at this pace once a second has
-// passed without input, which spares the machine (software GL draws on every core).
-constexpr auto IDLE_MENU_FRAME = std::chrono::milliseconds(50);
-constexpr auto IDLE_AFTER = std::chrono::seconds(1);
+// The loop's pace when a frame is not drawn (nothing on screen changed): the game clock
+// still runs at the display's rate, the window just keeps the frame it shows.
+constexpr auto UNDRAWN_FRAME = std::chrono::microseconds(1000000 / 60);
 // A paused loop wakes this often at most when no window event comes.
 constexpr int PAUSED_WAKE_MILLISECONDS = 250;
 
@@ -57,19 +58,22 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
                     const AppOptions& options, std::optional<ReplayPlayer> replay,
                     engine::gl::Window& window, engine::gl::Renderer& renderer) {
     engine::LocalAdsService& ads = platform.LocalAds();
+    FrameStats stats;
+    bool overlay = false;
+    std::string overlayShown;
+    bool adShown = false;
     bool soundPaused = false;
     double runSeconds = 0.0;
     int frames = 0;
     auto last = std::chrono::steady_clock::now();
-    auto lastInput = last;
     PauseControl pause;
     while (!window.QuitRequested() && !platform.QuitRequested() &&
            !RunIsOver(options, runSeconds, frames)) {
         const std::vector<engine::PointerEvent> events = window.PollEvents();
         pause.Update(window.IsPaused());
-        if (window.TakeRedrawRequest()) pause.RequestRedraw();
+        const bool exposed = window.TakeExposed();
+        if (exposed) pause.RequestRedraw();
         for (const engine::PointerEvent& event : events) {
-            lastInput = std::chrono::steady_clock::now();
             if (pause.TakePointer(event)) continue;
             if (!engine::gl::HandleAdOverlayPointer(ads, event, engine::Screen::width,
                                                     engine::Screen::height)) {
@@ -77,12 +81,10 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
             }
         }
         for (const engine::KeyEvent& key : window.TakeKeyEvents()) {
-            lastInput = std::chrono::steady_clock::now();
             if (pause.TakeKey(key)) continue;
             engine.QueueKeyEvent(key);
         }
-        if (window.StickPosition() != engine::Vec2(0.0f))
-            lastInput = std::chrono::steady_clock::now();
+        if (window.TakeOverlayToggle()) overlay = !overlay;
         engine.QueueStick(window.StickPosition());
         if (engine.TakeBackRequest()) GoBack(engine, platform);
         const auto now = std::chrono::steady_clock::now();
@@ -111,13 +113,34 @@ void RunInteractive(engine::Engine& engine, engine::DesktopPlatform& platform,
             window.WaitForEvent(PAUSED_WAKE_MILLISECONDS);
             continue;
         }
-        renderer.Render(engine);
-        if (ads.IsShowing()) renderer.DrawAdOverlay(ads);
-        window.Present();
-        if (engine.ActiveSceneName() == LAUNCHER_SCENE && !ads.IsShowing() &&
-            std::chrono::steady_clock::now() - lastInput > IDLE_AFTER) {
-            std::this_thread::sleep_until(now + IDLE_MENU_FRAME);
+        // A frame is drawn only when it differs from the one on screen; the ad panel and the
+        // figures line are drawn over it, so the frame is drawn whenever they show, change or
+        // have just gone.
+        const std::string overlayText = overlay ? stats.OverlayText() : "";
+        const bool adShowing = ads.IsShowing();
+        const bool mustDraw = exposed || adShowing || adShown || overlayText != overlayShown;
+        bool drawn = true;
+        if (mustDraw) {
+            renderer.Render(engine);
+        } else {
+            drawn = renderer.RenderIfChanged(engine);
         }
+        if (!drawn) {
+            // Time the screen does not need goes to compiling the driver's shaders ahead.
+            renderer.WarmUpShaders();
+            std::this_thread::sleep_until(now + UNDRAWN_FRAME);
+            continue;
+        }
+        if (adShowing) renderer.DrawAdOverlay(ads);
+        if (overlay) renderer.DrawFrameOverlay(overlayText);
+        adShown = adShowing;
+        overlayShown = overlayText;
+        window.Present();
+        stats.AddFrame(renderer.FramesDrawn(), renderer.LastStats().drawCalls);
+        for (const auto& [frame, ms] : renderer.TakeGpuTimes()) stats.SetGpuMs(frame, ms);
+    }
+    if (!options.frameStatsFile.empty() && !stats.WriteCsv(options.frameStatsFile)) {
+        std::cerr << "arcade-four: cannot write " << options.frameStatsFile << "\n";
     }
 }
 
@@ -142,7 +165,10 @@ int RunDesktop(engine::Engine& engine, engine::DesktopPlatform& platform, const 
     std::string error;
     std::unique_ptr<engine::gl::Window> window = engine::gl::Window::Open(def, &error);
     if (!window) return Fail("cannot open a window: " + error);
-    std::unique_ptr<engine::gl::Renderer> renderer = engine::gl::Renderer::Create(&error);
+    engine::gl::RendererDef rendererDef;
+    if (options.msaa) rendererDef.msaa = *options.msaa;
+    std::unique_ptr<engine::gl::Renderer> renderer =
+        engine::gl::Renderer::Create(rendererDef, &error);
     if (!renderer) return Fail("cannot draw: " + error);
 
     int code = 0;

@@ -15,6 +15,7 @@
 #include "app/progress_transfer.h"
 #include "app/replay.h"
 #include "app/scene_dump.h"
+#include "engine/audio/sound_library.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
         replay.emplace(std::move(events.events));
     }
 
+    // The sounds are made while the first scene is built and shown, not when a game asks.
+    engine::SoundLibrary::MakeAllInBackground();
     if (options.seed) engine::Random::Seed(*options.seed);
     engine::Screen::FitInto(options.width, options.height);
     engine::DesktopPlatform platform({options.dataDir, assetsDir});

@@ -4,9 +4,11 @@
 #include "shell/dialog_msg_box_ui.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/painted_textures.h"
 #include "engine/render/painter.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -44,15 +46,19 @@ constexpr float BUTTON_OFFSET = 215.0f;
 // Texture pixels per canvas unit: half resolution is plenty for soft shapes.
 constexpr float TEXELS_PER_UNIT = 0.5f;
 
-// A white rounded rectangle of `size` canvas units.
+// A white rounded rectangle of `size` canvas units, painted once a run: every game scene
+// builds the message box again at each start and retry.
 std::shared_ptr<engine::Sprite> RoundedSprite(Vec2 size, float radius) {
     const int width = static_cast<int>(size.x * TEXELS_PER_UNIT);
     const int height = static_cast<int>(size.y * TEXELS_PER_UNIT);
-    auto texture = std::make_shared<engine::Texture>(width, height, engine::colors::CLEAR);
-    texture->name = "DialogMsgBoxRounded";
-    engine::Painter(*texture).FillRoundedRect(
-        {0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)},
-        radius * TEXELS_PER_UNIT, engine::colors::WHITE);
+    const std::string name = "DialogMsgBoxRounded " + std::to_string(width) + "x" +
+                             std::to_string(height) + " r" + std::to_string(radius);
+    auto texture = engine::PaintedTextures::Get(
+        name, width, height, engine::colors::CLEAR, [&](engine::Painter& painter) {
+            painter.FillRoundedRect({0.0f, 0.0f},
+                                    {static_cast<float>(width), static_cast<float>(height)},
+                                    radius * TEXELS_PER_UNIT, engine::colors::WHITE);
+        });
     return engine::Sprite::Create(texture);
 }
 

@@ -1,14 +1,21 @@
 // Cost of rendering one frame at 540 x 960 on SDL's offscreen driver: a stress scene (1,000
-// lit cubes, 500 sprites, 50 texts) against an empty scene as the baseline. Each frame ends
-// with glFinish so the GPU's (or llvmpipe's) work is inside the measurement.
+// lit cubes, 500 sprites, 50 texts) against an empty scene as the baseline, and the games'
+// own scenes in play (the launcher, the space shooter with its formation in, the wall game
+// while firing), each as the renderer chooses to draw it and with 4x multisampling. Each
+// frame ends with glFinish so the GPU's (or llvmpipe's) work is inside the measurement.
+// "pixels_shaded" counts the fragment shader's runs in a frame (the driver's pipeline
+// statistics; the samples that passed the depth test where it has none).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/frame_stats.h"
+#include "app/launcher_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/gl/renderer.h"
@@ -19,6 +26,8 @@
 #include "engine/render/sprite_view.h"
 #include "engine/render/text_view.h"
 #include "engine/testing/harness.h"
+#include "space/space_scene.h"
+#include "wall/smash_it_scene.h"
 
 using namespace engine;
 
@@ -27,7 +36,9 @@ namespace {
 struct Context {
     std::unique_ptr<gl::Window> window;
     std::unique_ptr<gl::Renderer> renderer;
+    std::unique_ptr<gl::Renderer> multisampled;
     std::string error;
+    GLenum pixelQuery = 0;
 };
 
 Context& Gl() {
@@ -39,6 +50,10 @@ Context& Gl() {
         def.vsync = false;
         c.window = gl::Window::Open(def, &c.error);
         if (c.window) c.renderer = gl::Renderer::Create(&c.error);
+        if (c.renderer) c.multisampled = gl::Renderer::Create({.msaa = 4}, &c.error);
+        c.pixelQuery = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")
+                           ? GL_FRAGMENT_SHADER_INVOCATIONS_ARB
+                           : GL_SAMPLES_PASSED;
         if (c.renderer) {
             std::printf("GL renderer: %s\nGL version: %s\n", c.renderer->GlRendererName().c_str(),
                         c.renderer->GlVersion().c_str());
@@ -95,31 +110,79 @@ void BuildStress(Scene&) {
 
 void BuildEmpty(Scene&) { AddCamera(); }
 
-void RunScene(benchmark::State& state, const char* name, SceneBuilder builder) {
+// Plays a game scene for a while before its frames are measured.
+using Warmup = void (*)(Harness&);
+
+void NoWarmup(Harness& h) { h.StepFrames(1); }
+
+void SpaceInPlay(Harness& h) {
+    // The ship sweeps under the formation, firing on its own.
+    h.PointerDown(270, 96);
+    for (int i = 0; i < 150; ++i) {
+        h.PointerDrag(270.0f + 150.0f * std::sin(static_cast<float>(i) * 0.05f), 96);
+        h.StepFrames(1);
+    }
+}
+
+void WallWhileFiring(Harness& h) {
+    // The finger held on the aiming pad: a ball every 0.8 s knocks cubes down.
+    h.StepFrames(2);
+    SceneObject* pad = h.Find("Canvas/LevelWallBombingUI/AimTouchArea");
+    const Vec3 at = pad ? pad->GetTransform().Position() : Vec3(405, 132, 0);
+    h.PointerDown(at.x, at.y);
+    h.StepSeconds(4.0f);
+}
+
+void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
+              Warmup warmup = NoWarmup, bool multisampled = false) {
     Context& gl = Gl();
-    if (!gl.renderer) {
+    gl::Renderer* renderer = multisampled ? gl.multisampled.get() : gl.renderer.get();
+    if (!renderer) {
         state.SkipWithError(("no OpenGL context: " + gl.error).c_str());
         return;
     }
     Harness h;
     h.GetEngine().RegisterScene(name, builder);
     h.LoadScene(name);
-    h.StepFrames(1);
-    gl.renderer->Render(h.GetEngine());  // uploads and text rasterising happen once, here
+    warmup(h);
+    renderer->Render(h.GetEngine());  // uploads and text rasterising happen once, here
     glFinish();
+    const double cpuBefore = FrameStats::ProcessCpuSeconds();
     for (auto _ : state) {
-        gl.renderer->Render(h.GetEngine());
+        renderer->Render(h.GetEngine());
         glFinish();
     }
-    const gl::RenderStats& s = gl.renderer->LastStats();
+    // The driver's threads shade; their CPU time is the cost on a machine without a GPU.
+    state.counters["process_cpu_ms"] = (FrameStats::ProcessCpuSeconds() - cpuBefore) * 1000.0 /
+                                       static_cast<double>(state.iterations());
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(gl.pixelQuery, query);
+    renderer->Render(h.GetEngine());
+    glEndQuery(gl.pixelQuery);
+    GLuint64 pixels = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &pixels);
+    glDeleteQueries(1, &query);
+    const gl::RenderStats& s = renderer->LastStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["meshes"] = s.meshes;
     state.counters["sprites"] = s.sprites;
     state.counters["texts"] = s.texts;
+    state.counters["pixels_shaded"] = static_cast<double>(pixels);
+    state.counters["screens_shaded"] = static_cast<double>(pixels) / (540.0 * 960.0);
 }
 
 void BM_RenderEmptyScene(benchmark::State& state) { RunScene(state, "Empty", BuildEmpty); }
 void BM_RenderStressScene(benchmark::State& state) { RunScene(state, "Stress", BuildStress); }
+void BM_RenderLauncher(benchmark::State& state) {
+    RunScene(state, "Launcher", BuildLauncherScene, NoWarmup, state.range(0) > 0);
+}
+void BM_RenderSpaceInPlay(benchmark::State& state) {
+    RunScene(state, SPACE_SHOOTER_SCENE, BuildSpaceShooterScene, SpaceInPlay, state.range(0) > 0);
+}
+void BM_RenderWallWhileFiring(benchmark::State& state) {
+    RunScene(state, "SmashIt", BuildSmashItScene, WallWhileFiring, state.range(0) > 0);
+}
 
 BENCHMARK(BM_RenderEmptyScene)
     ->Unit(benchmark::kMillisecond)
@@ -129,6 +192,10 @@ BENCHMARK(BM_RenderStressScene)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+// Argument: 0 as the renderer chooses, 1 with 4x multisampling.
+BENCHMARK(BM_RenderLauncher)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSpaceInPlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderWallWhileFiring)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,7 +7,11 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <condition_variable>
 #include <mutex>
+#include <set>
+#include <stop_token>
+#include <thread>
 #include <numbers>
 
 #include "engine/audio/synth.h"
@@ -460,24 +464,65 @@ const std::map<std::string, Recipe>& Recipes() {
     return recipes;
 }
 
+// The clips made so far, kept for the run, and the worker that makes the rest ahead of need.
+// The worker is the last member: it is stopped and joined before the cache goes.
+struct Library {
+    std::mutex mutex;
+    std::condition_variable made;
+    std::map<std::string, std::shared_ptr<SoundClip>> cache;
+    std::set<std::string> making;
+    std::jthread worker;
+};
+
+Library& TheLibrary() {
+    static Library library;
+    return library;
+}
+
+std::shared_ptr<SoundClip> Synthesise(const std::string& name) {
+    if (name == SoundLibrary::MUSIC) return Music();
+    return Synth::ToClip(name, Recipes().at(name)());
+}
+
 }  // namespace
 
 std::shared_ptr<SoundClip> SoundLibrary::Make(const std::string& name) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<SoundClip>> cache;
-    std::lock_guard lock(mutex);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    std::shared_ptr<SoundClip> clip;
-    if (name == MUSIC) {
-        clip = Music();
-    } else if (auto recipe = Recipes().find(name); recipe != Recipes().end()) {
-        clip = Synth::ToClip(name, recipe->second());
-    } else {
+    if (!Has(name)) {
         DebugLog::Log("SoundLibrary: no sound named \"" + name + "\"");
         return nullptr;
     }
-    cache[name] = clip;
+    Library& library = TheLibrary();
+    std::unique_lock lock(library.mutex);
+    for (;;) {
+        if (auto it = library.cache.find(name); it != library.cache.end()) return it->second;
+        if (library.making.count(name) == 0) break;
+        // Another thread is making it: wait rather than make it twice.
+        library.made.wait(lock);
+    }
+    library.making.insert(name);
+    lock.unlock();
+    std::shared_ptr<SoundClip> clip = Synthesise(name);
+    lock.lock();
+    library.making.erase(name);
+    library.cache[name] = clip;
+    library.made.notify_all();
     return clip;
+}
+
+void SoundLibrary::MakeAllInBackground() {
+    // The effects first: every game scene asks for all of them as it is built. The names (and
+    // the recipes behind them) exist before the library, so they outlive its worker at exit.
+    std::vector<std::string> names = EffectNames();
+    names.push_back(MUSIC);
+    Library& library = TheLibrary();
+    std::lock_guard lock(library.mutex);
+    if (library.worker.joinable()) return;
+    library.worker = std::jthread([names = std::move(names)](std::stop_token stop) {
+        for (const std::string& name : names) {
+            if (stop.stop_requested()) return;
+            Make(name);
+        }
+    });
 }
 
 bool SoundLibrary::Has(const std::string& name) {

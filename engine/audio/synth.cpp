@@ -78,7 +78,9 @@ private:
 };
 
 std::int16_t ToPcm(float x) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f));
+    // Half away from zero, as lround, without its library call on every sample.
+    const float v = std::clamp(x, -1.0f, 1.0f) * 32767.0f;
+    return static_cast<std::int16_t>(v >= 0.0f ? v + 0.5f : v - 0.5f);
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>  // for memcpy
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "engine/core/debug_log.h"
@@ -34,6 +37,11 @@ namespace {
 
 constexpr int MAX_LIGHTS = 4;
 
+// Lighting is done per vertex: the lights are directional and have no highlight, so on a flat
+// face it is the same at every pixel, and on a sphere the difference does not show. That keeps
+// the per-pixel work to a colour and at most one texture read, which is what a software
+// driver pays for most. A two-sided face turns its normal to the camera; the camera is on one
+// side of a face's plane, so the vertices agree on the turn.
 const char* MESH_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -50,32 +58,6 @@ layout(location = 11) in vec4 iColor;
 layout(location = 12) in vec4 iUvRect;
 layout(location = 13) in vec4 iFlags;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
-out float vFront;
-flat out vec4 vFlags;
-void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vUv = iUvRect.xy + aUv * iUvRect.zw;
-    vColor = iColor;
-    vFront = aFront;
-    vFlags = iFlags;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* MESH_FRAGMENT = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-in float vFront;
-flat in vec4 vFlags;
-uniform sampler2D uTexture;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
@@ -83,15 +65,16 @@ uniform vec3 uLightColor[4];
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform int uOrtho;
-out vec4 fragColor;
+out vec2 vUv;
+out vec4 vColor;
+out float vTextured;
 void main() {
-    vec4 color = vColor;
-    bool textured = vFlags.y > 0.5 && (vFlags.y < 1.5 || vFront > 0.5);
-    if (textured) color *= texture(uTexture, vUv);
-    if (vFlags.x > 0.5) {
-        vec3 n = normalize(vNormal);
-        if (vFlags.z > 0.5) {
-            vec3 toCamera = uOrtho == 1 ? -uCameraForward : uCameraPos - vWorld;
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vec4 color = iColor;
+    if (iFlags.x > 0.5) {
+        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+        if (iFlags.z > 0.5) {
+            vec3 toCamera = uOrtho == 1 ? -uCameraForward : uCameraPos - world.xyz;
             if (dot(n, toCamera) < 0.0) n = -n;
         }
         vec3 light = uAmbient;
@@ -100,7 +83,21 @@ void main() {
         }
         color.rgb *= light;
     }
-    fragColor = color;
+    vUv = iUvRect.xy + aUv * iUvRect.zw;
+    vColor = color;
+    vTextured = iFlags.y > 0.5 && (iFlags.y < 1.5 || aFront > 0.5) ? 1.0 : 0.0;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* MESH_FRAGMENT = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vTextured > 0.5 ? vColor * texture(uTexture, vUv) : vColor;
 }
 )";
 
@@ -166,6 +163,42 @@ bool OnLayer(const Component& c, std::uint32_t mask) {
 
 }  // namespace
 
+// --- Recording -------------------------------------------------------------------------
+
+void FrameRecording::Clear() {
+    commands.clear();
+    vertices.clear();
+    instances.clear();
+    meshUniforms.clear();
+    matrices.clear();
+    drawCalls = 0;
+}
+
+namespace {
+template <class T>
+std::uint64_t HashBytes(std::uint64_t h, const std::vector<T>& items) {
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "hashed in four-byte words");
+    const std::size_t words = items.size() * sizeof(T) / sizeof(std::uint32_t);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(items.data());
+    for (std::size_t i = 0; i < words; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes + i * sizeof word, sizeof word);
+        h = (h ^ word) * 0x100000001b3ull;
+        h ^= h >> 29;
+    }
+    return (h ^ words) * 0x9e3779b97f4a7c15ull;
+}
+}  // namespace
+
+std::uint64_t FrameRecording::Hash() const {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    h = HashBytes(h, commands);
+    h = HashBytes(h, vertices);
+    h = HashBytes(h, instances);
+    h = HashBytes(h, meshUniforms);
+    return HashBytes(h, matrices);
+}
+
 // --- TriangleBatch -----------------------------------------------------------------------
 
 void TriangleBatch::Init() {
@@ -192,10 +225,21 @@ void TriangleBatch::Destroy() {
     vbo_ = vao_ = 0;
 }
 
-void TriangleBatch::Begin(GLuint program, GLint viewProjLocation, const Mat4& viewProj) {
-    Flush();
-    glUseProgram(program);
-    glUniformMatrix4fv(viewProjLocation, 1, GL_FALSE, &viewProj[0][0]);
+void TriangleBatch::Reset(FrameRecording& recording) {
+    recording_ = &recording;
+    first_ = recording.vertices.size();
+    texture_ = 0;
+}
+
+void TriangleBatch::Begin(FrameRecording& recording, const Mat4& viewProj) {
+    if (recording_) Flush();
+    recording_ = &recording;
+    recording.matrices.push_back(viewProj);
+    DrawCommand command;
+    command.op = DrawCommand::BATCH_PROGRAM;
+    command.a = static_cast<std::uint32_t>(recording.matrices.size() - 1);
+    recording.commands.push_back(command);
+    first_ = recording.vertices.size();
     texture_ = 0;
 }
 
@@ -206,27 +250,43 @@ void TriangleBatch::SetTexture(GLuint texture) {
 }
 
 void TriangleBatch::Quad(const Vec3 p[4], const Vec2 uv[4], const Color& color) {
-    for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back({p[i], uv[i], color});
+    for (int i : {0, 1, 2, 0, 2, 3}) recording_->vertices.push_back({p[i], uv[i], color});
 }
 
 void TriangleBatch::Triangle(const Vec3 p[3], const Vec2 uv[3], const Color& color) {
-    for (int i = 0; i < 3; ++i) vertices_.push_back({p[i], uv[i], color});
+    for (int i = 0; i < 3; ++i) recording_->vertices.push_back({p[i], uv[i], color});
 }
 
 void TriangleBatch::Flush() {
-    if (vertices_.empty()) return;
-    glBindVertexArray(vao_);
+    if (!recording_) return;
+    const std::size_t end = recording_->vertices.size();
+    if (end > first_) {
+        DrawCommand command;
+        command.op = DrawCommand::BATCH;
+        command.a = texture_;
+        command.b = static_cast<std::uint32_t>(first_);
+        command.c = static_cast<std::uint32_t>(end - first_);
+        recording_->commands.push_back(command);
+        ++recording_->drawCalls;
+    }
+    first_ = end;
+}
+
+void TriangleBatch::Upload(const std::vector<BatchVertex>& vertices) {
+    if (vertices.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const std::size_t bytes = vertices_.size() * sizeof(BatchVertex);
+    const std::size_t bytes = vertices.size() * sizeof(BatchVertex);
     capacity_ = std::max(bytes, capacity_);
-    // Fresh storage each time, so the driver need not wait for the previous draw.
+    // Fresh storage each time, so the driver need not wait for the previous frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
+void TriangleBatch::Draw(GLuint texture, std::uint32_t first, std::uint32_t count) {
+    glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    ++drawCalls;
-    vertices_.clear();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }
 
 // --- Set-up ------------------------------------------------------------------------------
@@ -235,16 +295,31 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+    return Create(RendererDef{}, error);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererDef& def, std::string* error) {
     std::unique_ptr<Renderer> renderer(new Renderer());
-    if (!renderer->impl_->Init(error)) return nullptr;
+    if (!renderer->impl_->Init(def, error)) return nullptr;
     return renderer;
 }
 
-bool Renderer::Impl::Init(std::string* error) {
+bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
         if (error) *error = "OpenGL 3.3 or newer is needed";
         return false;
     }
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "SWR"}) {
+        softwareDriver = softwareDriver || rendererName.find(software) != std::string::npos;
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = def.msaa >= 0 ? def.msaa : (softwareDriver ? 0 : 4);
+    samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
+    if (samples == 1) samples = 0;
+    if (!target.Init(error)) return false;
     meshProgram = BuildProgram(MESH_VERTEX, MESH_FRAGMENT, error);
     batchProgram = BuildProgram(BATCH_VERTEX, BATCH_FRAGMENT, error);
     if (!meshProgram || !batchProgram) return false;
@@ -319,10 +394,15 @@ bool Renderer::Impl::Init(std::string* error) {
         glBindVertexArray(0);
     }
     batch.Init();
+    GLint timerBits = 0;
+    glGetQueryiv(GL_TIME_ELAPSED, GL_QUERY_COUNTER_BITS, &timerBits);
+    hasTimer = timerBits > 0;
+    if (hasTimer) glGenQueries(TIMER_RING, timerQueries);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture = MakeTexture(1, 1, white, false);
     const auto dot = SoftDot(64);
     particleTexture = MakeTexture(64, 64, dot.data(), true);
+    PlanWarmUp();
     const GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
         if (error) *error = "GL error " + std::to_string(status) + " while setting up";
@@ -346,6 +426,9 @@ Renderer::Impl::~Impl() {
     if (particleTexture) glDeleteTextures(1, &particleTexture);
     if (meshProgram) glDeleteProgram(meshProgram);
     if (batchProgram) glDeleteProgram(batchProgram);
+    if (hasTimer) glDeleteQueries(TIMER_RING, timerQueries);
+    if (warmText) glDeleteTextures(1, &warmText);
+    target.Destroy();
 }
 
 // --- Textures ----------------------------------------------------------------------------
@@ -361,6 +444,7 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<Texture>& texture) {
     const bool smooth = texture->GetFilter() == Texture::Filter::LINEAR;
     const bool sameStorage = entry.id && known == texture && entry.width == texture->Width() &&
                              entry.height == texture->Height();
+    ++uploads;
     if (!entry.id) glGenTextures(1, &entry.id);
     glBindTexture(GL_TEXTURE_2D, entry.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -374,10 +458,16 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<Texture>& texture) {
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    // A software driver pays for every texel read: one mip level, filtered, instead of two.
+    const GLint minified = softwareDriver ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? minified : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    const std::vector<std::uint8_t>& bytes = texture->Bytes();
+    entry.opaque = true;
+    for (std::size_t i = 3; i < bytes.size() && entry.opaque; i += 4) {
+        entry.opaque = bytes[i] == 255;
+    }
     entry.texture = texture;
     entry.version = texture->Version();
     entry.width = texture->Width();
@@ -399,29 +489,232 @@ void Renderer::Impl::SweepTextures() {
 
 // --- Frame -------------------------------------------------------------------------------
 
-void Renderer::Render(Engine& engine) { impl_->Render(engine); }
+void Renderer::Impl::BeginGpuTimer() {
+    if (!hasTimer) return;
+    auto take = [this](int i) {
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(timerQueries[i], GL_QUERY_RESULT, &nanoseconds);
+        const double ms = static_cast<double>(nanoseconds) * 1e-6;
+        // A driver may answer a first query with its clock since start-up: a frame's GPU time
+        // cannot be longer than the wall time since its query began, else it cannot say.
+        const double since = std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - timerStart[i])
+                                 .count();
+        if (ms <= since) gpuTimes.emplace_back(timerFrame[i], ms);
+        timerPending[i] = false;
+    };
+    for (int i = 0; i < TIMER_RING; ++i) {
+        GLint ready = 0;
+        if (timerPending[i]) glGetQueryObjectiv(timerQueries[i], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (ready) take(i);
+    }
+    const int slot = static_cast<int>(frame % TIMER_RING);
+    // Eight frames on, the query is done on any sane driver; waiting here is the fallback.
+    if (timerPending[slot]) take(slot);
+    glBeginQuery(GL_TIME_ELAPSED, timerQueries[slot]);
+    timerStart[slot] = std::chrono::steady_clock::now();
+    timerFrame[slot] = frame;
+    timerPending[slot] = true;
+}
 
-void Renderer::Impl::Render(Engine& engine) {
+void Renderer::Impl::EndGpuTimer() {
+    if (hasTimer) glEndQuery(GL_TIME_ELAPSED);
+}
+
+void Renderer::Render(Engine& engine) {
+    impl_->Record(engine);
+    impl_->Submit();
+}
+
+bool Renderer::WarmUpShaders() { return impl_->WarmUpStep(); }
+
+bool Renderer::RenderIfChanged(Engine& engine) {
+    impl_->Record(engine);
+    const std::uint64_t hash = impl_->recording.Hash();
+    const bool same = hash == impl_->lastDrawnHash && impl_->uploads == impl_->uploadsAtLastDraw &&
+                      impl_->lastDrawnWidth == Screen::width &&
+                      impl_->lastDrawnHeight == Screen::height;
+    if (same) return false;
+    impl_->Submit();
+    return true;
+}
+
+void Renderer::Impl::SetState(bool blend, bool depthTest, bool depthWrites, bool cullBackFaces,
+                              bool clockwise) {
+    DrawCommand command;
+    command.op = DrawCommand::STATE;
+    command.a = blend;
+    command.b = depthTest;
+    command.c = depthWrites;
+    command.d = cullBackFaces;
+    command.e = clockwise;
+    if (recordedState.op == DrawCommand::STATE && recordedState.a == command.a &&
+        recordedState.b == command.b && recordedState.c == command.c &&
+        recordedState.d == command.d && recordedState.e == command.e) {
+        return;
+    }
+    batch.Flush();
+    recording.commands.push_back(command);
+    recordedState = command;
+}
+
+void Renderer::Impl::RecordClear(GLbitfield mask, const Color& color) {
+    DrawCommand command;
+    command.op = DrawCommand::CLEAR;
+    command.a = mask;
+    command.f[0] = color.r;
+    command.f[1] = color.g;
+    command.f[2] = color.b;
+    command.f[3] = 1.0f;
+    recording.commands.push_back(command);
+}
+
+void Renderer::Impl::Record(Engine& engine) {
+    recording.Clear();
+    recordedState = {};
+    recordedState.op = DrawCommand::RESOLVE;
     stats = {};
-    batch.drawCalls = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ClearBackdrop();
     clipActive = false;
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const int width = std::max(Screen::width, 1);
+    const int height = std::max(Screen::height, 1);
+    batch.Reset(recording);
+    SetState(true, false, true, false);
 
-    CollectScene(engine);
-    for (Camera* camera : Camera::AllActive()) DrawCamera(*camera);
+    CollectCanvases();
+    const bool covered = FindCoveringImage();
+    // Under a full-screen opaque image (a menu, a map) nothing of the scenes would show.
+    const std::vector<Camera*> cameras = covered ? std::vector<Camera*>{} : Camera::AllActive();
+    if (!covered) CollectScene(engine);
+    DrawCommand targetCommand;
+    targetCommand.op = DrawCommand::TARGET;
+    targetCommand.a =
+        static_cast<std::uint32_t>(covered ? SceneTarget::Mode::WINDOW : ChooseTarget(cameras));
+    targetCommand.b = static_cast<std::uint32_t>(samples);
+    targetCommand.c = static_cast<std::uint32_t>(width);
+    targetCommand.d = static_cast<std::uint32_t>(height);
+    recording.commands.push_back(targetCommand);
+    // One clear a frame: the first camera's own, when it clears to a colour; none under a
+    // covering image, which sets every pixel.
+    if (!covered &&
+        (cameras.empty() || cameras.front()->clearMode != Camera::ClearMode::SOLID_COLOR)) {
+        RecordClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                    {0.0f, 0.0f, 0.0f, 1.0f});
+    }
+    for (Camera* camera : cameras) DrawCamera(*camera);
+    batch.Flush();
+    DrawCommand resolve;
+    resolve.op = DrawCommand::RESOLVE;
+    recording.commands.push_back(resolve);
+    recordedState.op = DrawCommand::RESOLVE;  // the resolve leaves GL's state its own way
     DrawCanvases(true);
     DrawCanvases(false);
     batch.Flush();
-    stats.drawCalls += batch.drawCalls;
-
+    stats.drawCalls = recording.drawCalls;
     text.EndFrame();
-    if (++frame % 120 == 0) SweepTextures();
+    uploads += text.Rasterised() - textRasterisedSeen;
+    textRasterisedSeen = text.Rasterised();
+}
+
+void Renderer::Impl::Submit(bool wholeFrame) {
+    if (wholeFrame) {
+        ++frame;
+        BeginGpuTimer();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ClearBackdrop();
+    DrawOnScreen(true);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+    batch.Upload(recording.vertices);
+    if (!recording.instances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const std::size_t bytes = recording.instances.size() * sizeof(MeshInstance);
+        instanceCapacity = std::max(bytes, instanceCapacity);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                        recording.instances.data());
+    }
+    bool depthWrites = true;
+    for (const DrawCommand& c : recording.commands) {
+        switch (c.op) {
+            case DrawCommand::CLEAR:
+                glClearColor(c.f[0], c.f[1], c.f[2], c.f[3]);
+                glDepthMask(GL_TRUE);
+                glClear(c.a);
+                glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+                break;
+            case DrawCommand::STATE:
+                if (c.a)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
+                if (c.b)
+                    glEnable(GL_DEPTH_TEST);
+                else
+                    glDisable(GL_DEPTH_TEST);
+                depthWrites = c.c != 0;
+                glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+                if (c.d)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+                glFrontFace(c.e ? GL_CW : GL_CCW);
+                break;
+            case DrawCommand::SCISSOR:
+                if (c.a) {
+                    ScissorOnScreen(static_cast<int>(c.b), static_cast<int>(c.c),
+                                    static_cast<int>(c.d), static_cast<int>(c.e));
+                } else {
+                    ScissorOnScreen(0, 0, Screen::width, Screen::height);
+                }
+                break;
+            case DrawCommand::TARGET:
+                target.Begin(static_cast<SceneTarget::Mode>(c.a), static_cast<int>(c.b),
+                             static_cast<int>(c.c), static_cast<int>(c.d));
+                DrawOnScreen(target.Current() == SceneTarget::Mode::WINDOW);
+                break;
+            case DrawCommand::RESOLVE:
+                target.Resolve(Screen::offsetX, Screen::offsetY);
+                DrawOnScreen(true);
+                break;
+            case DrawCommand::MESH_PROGRAM: {
+                const MeshUniforms& u = recording.meshUniforms[c.a];
+                glUseProgram(meshProgram);
+                glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, &u.viewProj[0][0]);
+                glUniform3fv(meshAmbient, 1, &u.ambient[0]);
+                glUniform1i(meshLightCount, u.lightCount);
+                if (u.lightCount > 0) {
+                    glUniform3fv(meshLightDir, u.lightCount, &u.lightDirections[0][0]);
+                    glUniform3fv(meshLightColor, u.lightCount, &u.lightColours[0][0]);
+                }
+                glUniform3fv(meshCameraPos, 1, &u.cameraPosition[0]);
+                glUniform3fv(meshCameraForward, 1, &u.cameraForward[0]);
+                glUniform1i(meshOrtho, u.orthographic);
+                break;
+            }
+            case DrawCommand::MESHES:
+                SubmitMeshes(c);
+                break;
+            case DrawCommand::BATCH_PROGRAM:
+                glUseProgram(batchProgram);
+                glUniformMatrix4fv(batchViewProj, 1, GL_FALSE, &recording.matrices[c.a][0][0]);
+                break;
+            case DrawCommand::BATCH:
+                batch.Draw(c.a, c.b, c.c);
+                break;
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    if (!wholeFrame) return;
+    EndGpuTimer();
+    lastDrawnHash = recording.Hash();
+    uploadsAtLastDraw = uploads;
+    lastDrawnWidth = Screen::width;
+    lastDrawnHeight = Screen::height;
+    if (frame % 120 == 0) SweepTextures();
     // A GL error means a renderer bug; say so once rather than every frame.
     if (const GLenum status = glGetError(); status != GL_NO_ERROR && !glErrorLogged) {
         glErrorLogged = true;
@@ -430,13 +723,22 @@ void Renderer::Impl::Render(Engine& engine) {
 }
 
 // The logical screen lies centred in the drawable; the backdrop beside it is cleared once and
-// everything after draws inside the screen only (camera clears included).
+// everything after draws inside the screen only (camera clears included). A window the
+// screen fills has no backdrop, and spends no clear on it.
 void Renderer::Impl::ClearBackdrop() {
+    if (Screen::drawableWidth == Screen::width && Screen::drawableHeight == Screen::height) return;
     glDisable(GL_SCISSOR_TEST);
     glClearColor(LETTERBOX_BACKDROP.r, LETTERBOX_BACKDROP.g, LETTERBOX_BACKDROP.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(Screen::offsetX, Screen::offsetY, std::max(Screen::width, 1),
-               std::max(Screen::height, 1));
+}
+
+// The window's frame holds the logical screen at its offset; the scene's own target is the
+// logical screen's size and holds it at its origin.
+void Renderer::Impl::DrawOnScreen(bool window) {
+    drawingIntoWindow = window;
+    const int x = window ? Screen::offsetX : 0;
+    const int y = window ? Screen::offsetY : 0;
+    glViewport(x, y, std::max(Screen::width, 1), std::max(Screen::height, 1));
     ScissorOnScreen(0, 0, Screen::width, Screen::height);
 }
 
@@ -445,8 +747,10 @@ void Renderer::Impl::ScissorOnScreen(int x, int y, int w, int h) {
     const int bottom = std::clamp(y, 0, Screen::height);
     const int right = std::clamp(x + w, left, Screen::width);
     const int top = std::clamp(y + h, bottom, Screen::height);
+    const int offsetX = drawingIntoWindow ? Screen::offsetX : 0;
+    const int offsetY = drawingIntoWindow ? Screen::offsetY : 0;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(Screen::offsetX + left, Screen::offsetY + bottom, right - left, top - bottom);
+    glScissor(offsetX + left, offsetY + bottom, right - left, top - bottom);
 }
 
 void Renderer::Impl::CollectScene(Engine& engine) {
@@ -486,22 +790,36 @@ void Renderer::Impl::CollectObject(SceneObject& object) {
     for (Transform* child : object.GetTransform().Children()) CollectObject(child->Object());
 }
 
+SceneTarget::Mode Renderer::Impl::ChooseTarget(const std::vector<Camera*>& cameras) const {
+    if (samples > 1) return SceneTarget::Mode::MULTISAMPLED;
+    bool perspective = false;
+    for (const Camera* camera : cameras) {
+        perspective = perspective || camera->projection == Camera::Projection::PERSPECTIVE;
+    }
+    // Sprites, lines and text have soft edges in their textures; a flat backdrop seen straight
+    // on has no outline in view. Solid shapes and anything seen in perspective have them.
+    for (const MeshView* mesh : meshViews) {
+        if (perspective || meshes[static_cast<int>(mesh->shape)].closed) {
+            return SceneTarget::Mode::SMOOTHED;
+        }
+    }
+    return SceneTarget::Mode::WINDOW;
+}
+
 float Renderer::Impl::ViewDepth(const Vec3& world) const {
     return (viewInfo.view * Vec4(world, 1.0f)).z;
 }
 
 void Renderer::Impl::DrawCamera(Camera& camera) {
     switch (camera.clearMode) {
-        case Camera::ClearMode::SOLID_COLOR: {
-            const Color& c = camera.backgroundColor;
-            glClearColor(c.r, c.g, c.b, 1.0f);
-            glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        case Camera::ClearMode::SOLID_COLOR:
+            batch.Flush();
+            RecordClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                        camera.backgroundColor);
             break;
-        }
         case Camera::ClearMode::DEPTH_ONLY:
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            batch.Flush();
+            RecordClear(GL_DEPTH_BUFFER_BIT, {});
             break;
         case Camera::ClearMode::NOTHING:
             break;
@@ -519,36 +837,33 @@ void Renderer::Impl::DrawCamera(Camera& camera) {
     viewInfo.screenHeight = camera.PixelHeight();
     viewInfo.cullingMask = camera.cullingMask;
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    SetState(true, true, true, false);
     transparent.clear();
+    DrawOpaqueSprites();
     DrawOpaqueMeshes();
     DrawTransparent();
-    glDisable(GL_CULL_FACE);
 }
 
 void Renderer::Impl::UseMeshProgram() {
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, &viewInfo.viewProj[0][0]);
+    batch.Flush();
+    MeshUniforms u;
+    u.viewProj = viewInfo.viewProj;
     const Color ambient = Light::ambientColor;
-    glUniform3f(meshAmbient, ambient.r, ambient.g, ambient.b);
-    Vec3 directions[MAX_LIGHTS];
-    Vec3 colours[MAX_LIGHTS];
-    int count = 0;
+    u.ambient = {ambient.r, ambient.g, ambient.b};
     for (Light* light : Light::AllActive()) {
-        if (count == MAX_LIGHTS) break;
-        directions[count] = light->Direction();
-        colours[count] = Vec3(light->color) * light->intensity;
-        ++count;
+        if (u.lightCount == MAX_LIGHTS) break;
+        u.lightDirections[u.lightCount] = light->Direction();
+        u.lightColours[u.lightCount] = Vec3(light->color) * light->intensity;
+        ++u.lightCount;
     }
-    glUniform1i(meshLightCount, count);
-    if (count > 0) {
-        glUniform3fv(meshLightDir, count, &directions[0][0]);
-        glUniform3fv(meshLightColor, count, &colours[0][0]);
-    }
-    glUniform3fv(meshCameraPos, 1, &viewInfo.position[0]);
-    glUniform3fv(meshCameraForward, 1, &viewInfo.forward[0]);
-    glUniform1i(meshOrtho, viewInfo.orthographic ? 1 : 0);
+    u.cameraPosition = viewInfo.position;
+    u.cameraForward = viewInfo.forward;
+    u.orthographic = viewInfo.orthographic ? 1 : 0;
+    recording.meshUniforms.push_back(u);
+    DrawCommand command;
+    command.op = DrawCommand::MESH_PROGRAM;
+    command.a = static_cast<std::uint32_t>(recording.meshUniforms.size() - 1);
+    recording.commands.push_back(command);
 }
 
 MeshInstance Renderer::Impl::MakeInstance(const MeshView& mesh) const {
@@ -572,33 +887,103 @@ MeshInstance Renderer::Impl::MakeInstance(const MeshView& mesh) const {
 
 void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
                                        const MeshInstance* instances, std::size_t count,
-                                       bool cullBackFaces) {
+                                       bool cullBackFaces, bool clockwise) {
     if (count == 0) return;
-    const MeshBuffers& m = meshes[static_cast<int>(shape)];
+    const bool cull = cullBackFaces && meshes[static_cast<int>(shape)].closed;
+    SetState(recordedState.a != 0, true, recordedState.c != 0, cull, clockwise);
+    DrawCommand command;
+    command.op = DrawCommand::MESHES;
+    command.a = static_cast<std::uint32_t>(shape);
+    command.b = texture;
+    command.c = static_cast<std::uint32_t>(recording.instances.size());
+    command.d = static_cast<std::uint32_t>(count);
+    recording.instances.insert(recording.instances.end(), instances, instances + count);
+    recording.commands.push_back(command);
+    ++recording.drawCalls;
+}
+
+void Renderer::Impl::SubmitMeshes(const DrawCommand& c) {
+    const MeshBuffers& m = meshes[c.a];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const std::size_t bytes = count * sizeof(MeshInstance);
-    if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    if (cullBackFaces && m.closed) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-    } else {
-        glDisable(GL_CULL_FACE);
+    // GL 3.3 has no base instance: the instance attributes point at this draw's first one.
+    const std::size_t base = static_cast<std::size_t>(c.c) * sizeof(MeshInstance);
+    constexpr GLsizei is = sizeof(MeshInstance);
+    auto point = [base](GLuint location, GLint size, std::size_t offset) {
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, is,
+                              reinterpret_cast<void*>(base + offset));
+    };
+    for (GLuint column = 0; column < 4; ++column) {
+        point(4 + column, 4, offsetof(MeshInstance, model) + column * sizeof(Vec4));
     }
+    point(8, 3, offsetof(MeshInstance, normal0));
+    point(9, 3, offsetof(MeshInstance, normal1));
+    point(10, 3, offsetof(MeshInstance, normal2));
+    point(11, 4, offsetof(MeshInstance, color));
+    point(12, 4, offsetof(MeshInstance, uvRect));
+    point(13, 4, offsetof(MeshInstance, flags));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, c.b);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(count));
-    ++stats.drawCalls;
-    glBindVertexArray(0);
+                            static_cast<GLsizei>(c.d));
+}
+
+bool Renderer::Impl::IsOpaqueSprite(const SpriteView& view) {
+    if (!view.sprite || !view.sprite->texture || view.color.a < 1.0f) return false;
+    TextureFor(view.sprite->texture);
+    return textures[view.sprite->texture.get()].opaque;
+}
+
+void Renderer::Impl::DrawOpaqueSprites() {
+    spriteDrawnOpaque.assign(spriteViews.size(), false);
+    // The depth range of each sorting order among everything drawn blended.
+    std::map<int, std::pair<float, float>> ranges;
+    auto note = [&](const Component& c, int sortingOrder) {
+        if (!OnLayer(c, viewInfo.cullingMask)) return;
+        const float d = ViewDepth(c.GetTransform().Position());
+        auto [it, added] = ranges.try_emplace(sortingOrder, d, d);
+        if (!added) it->second = {std::min(it->second.first, d), std::max(it->second.second, d)};
+    };
+    for (const SpriteView* v : spriteViews) note(*v, v->sortingOrder);
+    for (const LineView* v : lineViews) note(*v, v->sortingOrder);
+    for (const TrailView* v : trailViews) note(*v, v->sortingOrder);
+    for (const TextView* v : textViews) note(*v, v->sortingOrder);
+    for (const MeshView* v : meshViews) {
+        if (v->IsTransparent()) note(*v, v->sortingOrder);
+    }
+    for (const ParticleEmitter* e : emitters) note(*e, 0);
+    // Drawn early, a sprite keeps its place when what sorts after it is in front of it and
+    // what sorts before it is behind it.
+    auto keepsItsPlace = [&ranges](int order, float depth) {
+        for (const auto& [other, range] : ranges) {
+            if (other < order && range.first <= depth) return false;
+            if (other > order && range.second >= depth) return false;
+        }
+        return true;
+    };
+    std::vector<std::pair<float, std::size_t>> front;
+    for (std::size_t i = 0; i < spriteViews.size(); ++i) {
+        const SpriteView& v = *spriteViews[i];
+        if (!OnLayer(v, viewInfo.cullingMask) || !IsOpaqueSprite(v)) continue;
+        const float depth = ViewDepth(v.GetTransform().Position());
+        if (!keepsItsPlace(v.sortingOrder, depth)) continue;
+        front.emplace_back(depth, i);
+        spriteDrawnOpaque[i] = true;
+    }
+    if (front.empty()) return;
+    std::sort(front.begin(), front.end());
+    SetState(false, true, true, false);
+    batch.Begin(recording, viewInfo.viewProj);
+    for (const auto& [depth, index] : front) EmitSprite(*spriteViews[index]);
+    batch.Flush();
+    SetState(true, true, true, false);
 }
 
 void Renderer::Impl::DrawOpaqueMeshes() {
     // Key: shape, texture, mirrored (a negative scale turns the winding inside out).
     std::map<std::tuple<int, GLuint, bool>, std::vector<MeshInstance>> groups;
+    std::map<std::tuple<int, GLuint, bool>, std::vector<float>> depths;
+    std::set<std::tuple<int, GLuint, bool>> blended;
     int sequence = 0;
     for (const MeshView* mesh : meshViews) {
         if (!OnLayer(*mesh, viewInfo.cullingMask)) continue;
@@ -611,24 +996,51 @@ void Renderer::Impl::DrawOpaqueMeshes() {
         MeshInstance instance = MakeInstance(*mesh);
         const bool mirrored = glm::determinant(glm::mat3(instance.model)) < 0.0f;
         const GLuint texture = mesh->texture ? TextureFor(mesh->texture) : whiteTexture;
-        groups[{static_cast<int>(mesh->shape), texture, mirrored}].push_back(instance);
+        const std::tuple<int, GLuint, bool> key{static_cast<int>(mesh->shape), texture, mirrored};
+        groups[key].push_back(instance);
+        // An opaque mesh blends only where its picture has see-through texels.
+        if (mesh->texture && !textures[mesh->texture.get()].opaque) blended.insert(key);
+        depths[key].push_back(ViewDepth(Vec3(instance.model[3])));
     }
     if (groups.empty()) return;
-    UseMeshProgram();
-    glDepthMask(GL_TRUE);
-    for (const auto& [key, instances] : groups) {
-        const auto& [shape, texture, mirrored] = key;
-        glFrontFace(mirrored ? GL_CW : GL_CCW);
-        DrawMeshInstances(static_cast<MeshView::Shape>(shape), texture, instances.data(),
-                          instances.size(), true);
+    // Front to back, so that what is hidden fails the depth test before it is shaded: the
+    // instances of a group by their centres, the groups by their nearest instance.
+    struct Group {
+        float nearest;
+        const std::tuple<int, GLuint, bool>* key;
+        std::vector<MeshInstance> instances;
+    };
+    std::vector<Group> ordered;
+    ordered.reserve(groups.size());
+    std::vector<std::size_t> order;
+    for (auto& [key, instances] : groups) {
+        const std::vector<float>& d = depths[key];
+        order.resize(instances.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&d](std::size_t a, std::size_t b) { return d[a] < d[b]; });
+        Group group{d[order.front()], &key, {}};
+        group.instances.reserve(instances.size());
+        for (std::size_t i : order) group.instances.push_back(instances[i]);
+        ordered.push_back(std::move(group));
     }
-    glFrontFace(GL_CCW);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    UseMeshProgram();
+    for (const Group& group : ordered) {
+        const auto& [shape, texture, mirrored] = *group.key;
+        SetState(blended.count(*group.key) > 0, true, true, false);
+        DrawMeshInstances(static_cast<MeshView::Shape>(shape), texture, group.instances.data(),
+                          group.instances.size(), true, mirrored);
+    }
+    SetState(true, true, true, false);
 }
 
 void Renderer::Impl::DrawTransparent() {
     int sequence = static_cast<int>(transparent.size());
-    for (const SpriteView* s : spriteViews) {
-        if (!s->sprite || !OnLayer(*s, viewInfo.cullingMask)) continue;
+    for (std::size_t i = 0; i < spriteViews.size(); ++i) {
+        const SpriteView* s = spriteViews[i];
+        if (spriteDrawnOpaque[i] || !s->sprite || !OnLayer(*s, viewInfo.cullingMask)) continue;
         transparent.push_back({TransparentItem::Kind::SPRITE, s, s->sortingOrder,
                                ViewDepth(s->GetTransform().Position()), sequence++});
     }
@@ -663,8 +1075,7 @@ void Renderer::Impl::DrawTransparent() {
                   return a.sequence < b.sequence;
               });
 
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    SetState(true, true, false, false);
     bool batchBound = false;
     for (const TransparentItem& item : transparent) {
         if (item.kind == TransparentItem::Kind::MESH) {
@@ -678,7 +1089,7 @@ void Renderer::Impl::DrawTransparent() {
             continue;
         }
         if (!batchBound) {
-            batch.Begin(batchProgram, batchViewProj, viewInfo.viewProj);
+            batch.Begin(recording, viewInfo.viewProj);
             batchBound = true;
         }
         switch (item.kind) {
@@ -702,7 +1113,7 @@ void Renderer::Impl::DrawTransparent() {
         }
     }
     batch.Flush();
-    glDepthMask(GL_TRUE);
+    SetState(true, true, true, false);
 }
 
 void Renderer::Impl::EmitSprite(const SpriteView& view) {
@@ -868,7 +1279,6 @@ bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& heig
     // The whole drawable, backdrop included.
     width = std::max(Screen::drawableWidth, 1);
     height = std::max(Screen::drawableHeight, 1);
-    impl_->batch.Flush();
     std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -907,10 +1317,20 @@ bool Renderer::SaveScreenshot(const std::string& path) const {
 
 const RenderStats& Renderer::LastStats() const { return impl_->stats; }
 
+std::int64_t Renderer::FramesDrawn() const { return impl_->frame; }
+
+std::vector<std::pair<std::int64_t, double>> Renderer::TakeGpuTimes() {
+    return std::exchange(impl_->gpuTimes, {});
+}
+
 std::string Renderer::GlRendererName() const {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name ? name : "";
 }
+
+bool Renderer::SoftwareDriver() const { return impl_->softwareDriver; }
+
+int Renderer::Samples() const { return impl_->samples; }
 
 std::string Renderer::GlVersion() const {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -918,5 +1338,7 @@ std::string Renderer::GlVersion() const {
 }
 
 void Renderer::DrawAdOverlay(const LocalAdsService& ads) { impl_->DrawAdOverlay(ads); }
+
+void Renderer::DrawFrameOverlay(const std::string& text) { impl_->DrawFrameOverlay(text); }
 
 }  // namespace engine::gl

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -32,19 +33,36 @@ struct RenderStats {
     int uiItems = 0;
 };
 
+struct RendererDef {
+    // Samples a pixel for the cameras' drawing; below 0 the renderer chooses: 4 on a hardware
+    // driver, none on a software one (whose 3D edges are smoothed by a post pass instead).
+    int msaa = -1;
+};
+
 class Renderer {
 public:
     // nullptr with `error` set when the context is older than 3.3 or a shader fails.
     static std::unique_ptr<Renderer> Create(std::string* error);
+    static std::unique_ptr<Renderer> Create(const RendererDef& def, std::string* error);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     // One frame of the engine's scenes at engine::Screen's size.
     void Render(Engine& engine);
+    // The same, drawn only when it would differ from the frame drawn last (anything moved,
+    // changed colour, text or picture, or the screen's size changed); false when it would not,
+    // and then nothing is drawn and the window's frame should not be swapped.
+    bool RenderIfChanged(Engine& engine);
+    // On a software driver: compiles one more of the shader mixes the passes use, so that a
+    // game's first frames do not wait for them; for a frame that is not drawn. False when
+    // none is left (at once on a hardware driver).
+    bool WarmUpShaders();
     // The local ad stand-in over whatever was drawn: a dark full-screen panel with
     // "Advertisement", a countdown and, once allowed, a "Close" button (see ad_overlay.h).
     void DrawAdOverlay(const LocalAdsService& ads);
+    // A line of frame figures in the top-left corner, over whatever was drawn.
+    void DrawFrameOverlay(const std::string& text);
 
     // What has been drawn so far this frame, RGBA bytes, top row first; false without GL.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -52,9 +70,18 @@ public:
     bool SaveScreenshot(const std::string& path) const;
 
     const RenderStats& LastStats() const;
+    // Frames drawn so far; the id of the frame Render last drew.
+    std::int64_t FramesDrawn() const;
+    // GPU times of drawn frames whose timer queries have finished since the last call, as
+    // (frame id, milliseconds); always empty when the driver has no timer.
+    std::vector<std::pair<std::int64_t, double>> TakeGpuTimes();
     // GL_RENDERER and GL_VERSION, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     std::string GlRendererName() const;
     std::string GlVersion() const;
+    // True on a driver that shades on the CPU (llvmpipe, softpipe, SWR).
+    bool SoftwareDriver() const;
+    // The multisampling in use: 0 or the samples a pixel.
+    int Samples() const;
 
     struct Impl;
 

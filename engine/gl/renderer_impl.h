@@ -4,15 +4,18 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/gl/renderer.h"
+#include "engine/gl/scene_target.h"
 #include "engine/gl/text_cache.h"
 #include "engine/render/mesh_view.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 class Camera;
@@ -33,24 +36,86 @@ struct BatchVertex {
     Color color;
 };
 
-// Coloured, textured triangles gathered until the texture or clip changes, then drawn in one
-// call. Everything flat (sprites, lines, trails, text, particles, UI) goes through it.
+// Per-instance data of a mesh draw; matches the attribute layout in renderer.cpp.
+struct MeshInstance {
+    Mat4 model;
+    Vec3 normal0, normal1, normal2;  // columns of the normal matrix
+    Color color;
+    Vec4 uvRect;
+    Vec4 flags;  // lit, texture mode (0 none, 1 all faces, 2 front face), two-sided, unused
+};
+
+// What the mesh program needs of the camera and the lights. Four-byte fields only, so the
+// bytes hash without padding.
+struct MeshUniforms {
+    Mat4 viewProj{1.0f};
+    Vec3 ambient{0.0f};
+    std::int32_t lightCount = 0;
+    Vec3 lightDirections[4] = {};
+    Vec3 lightColours[4] = {};
+    Vec3 cameraPosition{0.0f};
+    Vec3 cameraForward{0.0f};
+    std::int32_t orthographic = 0;
+};
+
+// One step of a frame's GL work. Four-byte fields only, for the same reason.
+struct DrawCommand {
+    enum Op : std::uint32_t {
+        CLEAR,         // a: GL clear mask, f: colour
+        STATE,         // a: blend, b: depth test, c: depth writes, d: cull back faces, e: clockwise
+        SCISSOR,       // a: on, b..e: x, y, width, height
+        TARGET,        // a: SceneTarget::Mode, b: samples, c: width, d: height
+        RESOLVE,       // the scene target into the window
+        MESH_PROGRAM,  // a: index of the MeshUniforms
+        MESHES,        // a: shape, b: texture, c: first instance, d: instances
+        BATCH_PROGRAM,  // a: index of the view-projection matrix
+        BATCH,          // a: texture, b: first vertex, c: vertices
+    };
+    std::uint32_t op = CLEAR;
+    std::uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
+    float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// A frame as data: recorded first, then submitted to GL in one go. Two frames with the same
+// recording (and no texture uploaded in between) look the same, which is how the renderer
+// tells that a frame need not be drawn.
+struct FrameRecording {
+    std::vector<DrawCommand> commands;
+    std::vector<BatchVertex> vertices;
+    std::vector<MeshInstance> instances;
+    std::vector<MeshUniforms> meshUniforms;
+    std::vector<Mat4> matrices;
+    int drawCalls = 0;
+
+    void Clear();
+    std::uint64_t Hash() const;
+};
+
+// Coloured, textured triangles gathered until the texture or clip changes, then recorded as
+// one draw. Everything flat (sprites, lines, trails, text, particles, UI) goes through it.
 class TriangleBatch {
 public:
     void Init();
     void Destroy();
-    void Begin(GLuint program, GLint viewProjLocation, const Mat4& viewProj);
+    // Records into `recording` from now on, with no program bound yet.
+    void Reset(FrameRecording& recording);
+    void Begin(FrameRecording& recording, const Mat4& viewProj);
     void SetTexture(GLuint texture);
     // Corners in drawing order bottom-left, bottom-right, top-right, top-left.
     void Quad(const Vec3 p[4], const Vec2 uv[4], const Color& color);
     void Triangle(const Vec3 p[3], const Vec2 uv[3], const Color& color);
-    void Vertex(const Vec3& p, const Vec2& uv, const Color& c) { vertices_.push_back({p, uv, c}); }
+    void Vertex(const Vec3& p, const Vec2& uv, const Color& c) {
+        recording_->vertices.push_back({p, uv, c});
+    }
     void Flush();
 
-    int drawCalls = 0;
+    // GL side: the frame's vertices into the buffer, then draws from it.
+    void Upload(const std::vector<BatchVertex>& vertices);
+    void Draw(GLuint texture, std::uint32_t first, std::uint32_t count);
 
 private:
-    std::vector<BatchVertex> vertices_;
+    FrameRecording* recording_ = nullptr;
+    std::size_t first_ = 0;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     GLuint texture_ = 0;
@@ -65,15 +130,6 @@ struct MeshBuffers {
     bool closed = true;  // a solid whose back faces never show
 };
 
-// Per-instance data of a mesh draw; matches the attribute layout in renderer.cpp.
-struct MeshInstance {
-    Mat4 model;
-    Vec3 normal0, normal1, normal2;  // columns of the normal matrix
-    Color color;
-    Vec4 uvRect;
-    Vec4 flags;  // lit, texture mode (0 none, 1 all faces, 2 front face), two-sided, unused
-};
-
 struct TextureEntry {
     std::weak_ptr<Texture> texture;
     GLuint id = 0;
@@ -81,6 +137,7 @@ struct TextureEntry {
     int width = 0;
     int height = 0;
     Texture::Filter filter = Texture::Filter::LINEAR;
+    bool opaque = false;  // every texel's alpha is full
 };
 
 // A thing to draw with blending, sorted back to front before drawing.
@@ -113,22 +170,39 @@ inline constexpr Color LETTERBOX_BACKDROP{0.055f, 0.06f, 0.085f, 1.0f};
 
 struct Renderer::Impl {
     // Set-up and tear-down.
-    bool Init(std::string* error);
+    bool Init(const RendererDef& def, std::string* error);
     ~Impl();
 
-    // Frame.
-    void Render(Engine& engine);
-    // The backdrop beside the logical screen, then the viewport and scissor on the screen.
+    // Frame: recorded, then submitted.
+    void Record(Engine& engine);
+    // `wholeFrame` false: an overlay over the frame, which is neither timed nor counted.
+    void Submit(bool wholeFrame = true);
+    void SetState(bool blend, bool depthTest, bool depthWrites, bool cullBackFaces,
+                  bool clockwise = false);
+    void RecordClear(GLbitfield mask, const Color& color);
+    // The backdrop beside the logical screen (when the window is not the screen's shape).
     void ClearBackdrop();
+    // Viewport and scissor on the logical screen, in the window (at the screen's offset) or in
+    // the scene's own target (at its origin).
+    void DrawOnScreen(bool window);
     // Limits drawing to a rectangle of the logical screen (its pixels, bottom-left origin).
     void ScissorOnScreen(int x, int y, int w, int h);
     void CollectScene(Engine& engine);
     void CollectObject(SceneObject& object);
+    // Multisampled on hardware; on software smoothed only when 3D outlines are in view.
+    SceneTarget::Mode ChooseTarget(const std::vector<Camera*>& cameras) const;
     void DrawCamera(Camera& camera);
     void DrawOpaqueMeshes();
+    // Sprites that cover what is behind them, drawn front to back with depth writes before the
+    // meshes, so the meshes they hide are never shaded. Only when every transparent thing of
+    // the camera shares one sorting order: then the blended order is back to front alone,
+    // which the depth test reproduces.
+    void DrawOpaqueSprites();
+    bool IsOpaqueSprite(const SpriteView& sprite);
     void DrawTransparent();
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
-                           std::size_t count, bool cullBackFaces);
+                           std::size_t count, bool cullBackFaces, bool clockwise = false);
+    void SubmitMeshes(const DrawCommand& command);
     MeshInstance MakeInstance(const MeshView& mesh) const;
     void UseMeshProgram();
     void EmitSprite(const SpriteView& sprite);
@@ -142,6 +216,12 @@ struct Renderer::Impl {
     float ViewDepth(const Vec3& world) const;
 
     // UI (ui_pass.cpp).
+    // Every active canvas's items, in drawing order: camera canvases, then overlays.
+    void CollectCanvases();
+    // Finds the last full-screen opaque image among them; true when there is one, and then
+    // nothing before it is drawn.
+    bool FindCoveringImage();
+    bool CoversTheScreen(const UiDrawItem& item);
     void DrawCanvases(bool cameraCanvases);
     void DrawUiImage(const UiDrawItem& item);
     void DrawUiLabel(const UiDrawItem& item);
@@ -152,6 +232,24 @@ struct Renderer::Impl {
                         const Color& color);
     void DrawScreenRect(const Vec4& rect, const Color& color);
     void BeginScreenSpace();
+    // The ad panel and the figures line: recorded and drawn at once, over the frame.
+    void BeginOverlay();
+    void EndOverlay();
+
+    // GPU timing: a small ring of timer queries read back once finished.
+    void BeginGpuTimer();
+    void EndGpuTimer();
+    void DrawFrameOverlay(const std::string& line);
+
+    // Shader warm-up on a software driver (shader_warmup.cpp).
+    struct WarmStep {
+        SceneTarget::Mode mode;
+        bool mesh, blend, depthTest, depthWrites;
+        GLuint texture;
+        bool resolve;  // the smoothing pass itself
+    };
+    void PlanWarmUp();
+    bool WarmUpStep();
 
     // Resources.
     GLuint TextureFor(const std::shared_ptr<Texture>& texture);
@@ -167,13 +265,37 @@ struct Renderer::Impl {
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;
     TriangleBatch batch;
+    FrameRecording recording;
+    DrawCommand recordedState;  // the last STATE recorded; op RESOLVE when unknown
+    std::uint64_t lastDrawnHash = 0;
+    std::uint64_t uploads = 0;  // textures sent to GL, text included
+    std::uint64_t uploadsAtLastDraw = 0;
+    std::uint64_t textRasterisedSeen = 0;
+    int lastDrawnWidth = 0;
+    int lastDrawnHeight = 0;
+    SceneTarget target;
+    std::vector<WarmStep> warmSteps;
+    std::size_t warmNext = 0;
+    std::shared_ptr<Texture> warmPicture;
+    GLuint warmText = 0;
+    bool softwareDriver = false;
+    int samples = 0;
     GLuint whiteTexture = 0;
     GLuint particleTexture = 0;
     std::unordered_map<const Texture*, TextureEntry> textures;
     TextCache text;
     RenderStats stats;
     std::int64_t frame = 0;
+    static constexpr int TIMER_RING = 8;
+    bool hasTimer = false;
+    GLuint timerQueries[TIMER_RING] = {};
+    std::int64_t timerFrame[TIMER_RING] = {};
+    std::chrono::steady_clock::time_point timerStart[TIMER_RING] = {};
+    bool timerPending[TIMER_RING] = {};
+    std::vector<std::pair<std::int64_t, double>> gpuTimes;
     bool clipActive = false;
+    // While submitting: drawing into the window's frame (not the scene's own target).
+    bool drawingIntoWindow = true;
     bool glErrorLogged = false;
     Vec4 clipRect{0.0f};
 
@@ -184,6 +306,10 @@ struct Renderer::Impl {
     std::vector<const TrailView*> trailViews;
     std::vector<const TextView*> textViews;
     std::vector<const ParticleEmitter*> emitters;
+    std::vector<bool> spriteDrawnOpaque;  // parallel to spriteViews, for the current camera
+    std::vector<UiDrawList> canvasLists;  // this frame's, camera canvases first
+    std::size_t firstCanvas = 0;          // the covering image's list and item, when covered
+    std::size_t firstItem = 0;
     // Per camera.
     ViewInfo viewInfo;
     std::vector<TransparentItem> transparent;

@@ -156,6 +156,7 @@ const TextCache::Line& TextCache::GetLine(const std::string& text, int pixelSize
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glGenerateMipmap(GL_TEXTURE_2D);
     entry.line = {texture, rgba->w, rgba->h};
+    ++rasterised_;
     SDL_FreeSurface(rgba);
     return entry.line;
 }

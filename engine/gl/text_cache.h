@@ -38,6 +38,8 @@ public:
     // Frees textures not used in the last few hundred frames; call once per frame.
     void EndFrame();
     std::size_t Size() const { return lines_.size(); }
+    // Lines rasterised so far: a new one means a texture's pixels are new.
+    std::uint64_t Rasterised() const { return rasterised_; }
 
     // Paths of the regular and bold fonts, empty when not found.
     static std::string FindFont(bool bold);
@@ -54,6 +56,7 @@ private:
     std::string regularPath_;
     std::string boldPath_;
     std::int64_t frame_ = 0;
+    std::uint64_t rasterised_ = 0;
     bool ttfStarted_ = false;
     bool warned_ = false;
 };

@@ -67,10 +67,8 @@ std::vector<std::string> WrapLine(const std::string& line, float width, TextCach
 void Renderer::Impl::BeginScreenSpace() {
     const float w = static_cast<float>(std::max(Screen::width, 1));
     const float h = static_cast<float>(std::max(Screen::height, 1));
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    batch.Begin(batchProgram, batchViewProj, glm::ortho(0.0f, w, 0.0f, h, -10000.0f, 10000.0f));
+    SetState(true, false, false, false);
+    batch.Begin(recording, glm::ortho(0.0f, w, 0.0f, h, -10000.0f, 10000.0f));
 }
 
 void Renderer::Impl::SetClip(bool clipped, const Vec4& rect) {
@@ -78,28 +76,81 @@ void Renderer::Impl::SetClip(bool clipped, const Vec4& rect) {
     batch.Flush();
     clipActive = clipped;
     clipRect = rect;
-    if (!clipped) {
-        ScissorOnScreen(0, 0, Screen::width, Screen::height);
-        return;
+    DrawCommand command;
+    command.op = DrawCommand::SCISSOR;
+    command.a = clipped;
+    if (clipped) {
+        const int x = static_cast<int>(std::floor(rect.x));
+        const int y = static_cast<int>(std::floor(rect.y));
+        command.b = static_cast<std::uint32_t>(x);
+        command.c = static_cast<std::uint32_t>(y);
+        command.d = static_cast<std::uint32_t>(
+            std::max(0, static_cast<int>(std::ceil(rect.x + rect.z)) - x));
+        command.e = static_cast<std::uint32_t>(
+            std::max(0, static_cast<int>(std::ceil(rect.y + rect.w)) - y));
     }
-    const int x = static_cast<int>(std::floor(rect.x));
-    const int y = static_cast<int>(std::floor(rect.y));
-    const int w = std::max(0, static_cast<int>(std::ceil(rect.x + rect.z)) - x);
-    const int h = std::max(0, static_cast<int>(std::ceil(rect.y + rect.w)) - y);
-    ScissorOnScreen(x, y, w, h);
+    recording.commands.push_back(command);
+}
+
+void Renderer::Impl::CollectCanvases() {
+    canvasLists.clear();
+    firstCanvas = 0;
+    firstItem = 0;
+    for (const bool cameraCanvases : {true, false}) {
+        for (Canvas* canvas : Canvas::ActiveCanvases()) {
+            const bool isCameraCanvas =
+                canvas->renderMode == Canvas::RenderMode::SCREEN_SPACE_CAMERA;
+            if (isCameraCanvas == cameraCanvases) canvasLists.push_back(canvas->CollectDrawItems());
+        }
+    }
+}
+
+bool Renderer::Impl::CoversTheScreen(const UiDrawItem& item) {
+    if (item.kind != UiDrawItem::Kind::IMAGE || !item.image || item.color.a < 1.0f) return false;
+    const Image& image = *item.image;
+    if (image.fillAmount < 1.0f || (image.sprite && image.preserveAspect)) return false;
+    if (image.sprite && image.sprite->texture) {
+        TextureFor(image.sprite->texture);
+        if (!textures[image.sprite->texture.get()].opaque) return false;
+    }
+    // Upright, and over every pixel.
+    const Vec3* c = item.corners;
+    if (c[0].x != c[1].x || c[2].x != c[3].x || c[0].y != c[3].y || c[1].y != c[2].y) return false;
+    const float w = static_cast<float>(Screen::width);
+    const float h = static_cast<float>(Screen::height);
+    const bool covers = std::min(c[0].x, c[2].x) <= 0.0f && std::max(c[0].x, c[2].x) >= w &&
+                        std::min(c[0].y, c[1].y) <= 0.0f && std::max(c[0].y, c[1].y) >= h;
+    const bool unclipped = !item.clipped || (item.clip.min.x <= 0.0f && item.clip.min.y <= 0.0f &&
+                                             item.clip.max.x >= w && item.clip.max.y >= h);
+    return covers && unclipped;
+}
+
+bool Renderer::Impl::FindCoveringImage() {
+    for (std::size_t list = canvasLists.size(); list-- > 0;) {
+        const std::vector<UiDrawItem>& items = canvasLists[list].items;
+        for (std::size_t item = items.size(); item-- > 0;) {
+            if (!CoversTheScreen(items[item])) continue;
+            firstCanvas = list;
+            firstItem = item;
+            return true;
+        }
+    }
+    return false;
 }
 
 void Renderer::Impl::DrawCanvases(bool cameraCanvases) {
     bool begun = false;
-    for (Canvas* canvas : Canvas::ActiveCanvases()) {
-        const bool isCameraCanvas = canvas->renderMode == Canvas::RenderMode::SCREEN_SPACE_CAMERA;
+    for (std::size_t list = firstCanvas; list < canvasLists.size(); ++list) {
+        const UiDrawList& drawList = canvasLists[list];
+        const bool isCameraCanvas =
+            drawList.canvas->renderMode == Canvas::RenderMode::SCREEN_SPACE_CAMERA;
         if (isCameraCanvas != cameraCanvases) continue;
         if (!begun) {
             BeginScreenSpace();
             begun = true;
         }
-        const UiDrawList list = canvas->CollectDrawItems();
-        for (const UiDrawItem& item : list.items) {
+        for (std::size_t i = list == firstCanvas ? firstItem : 0; i < drawList.items.size(); ++i) {
+            const UiDrawItem& item = drawList.items[i];
             const Vec2 size = item.clip.Size();
             SetClip(item.clipped, {item.clip.min.x, item.clip.min.y, size.x, size.y});
             if (item.clipped && item.clip.IsEmpty()) continue;
@@ -239,8 +290,7 @@ void Renderer::Impl::DrawAdOverlay(const LocalAdsService& ads) {
     const int w = std::max(Screen::width, 1);
     const int h = std::max(Screen::height, 1);
     const AdOverlayLayout layout = LayoutAdOverlay(w, h);
-    batch.drawCalls = 0;
-    BeginScreenSpace();
+    BeginOverlay();
     SetClip(false, {});
     DrawScreenRect({0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)},
                    {0.03f, 0.04f, 0.08f, 0.97f});
@@ -262,8 +312,38 @@ void Renderer::Impl::DrawAdOverlay(const LocalAdsService& ads) {
                           layout.closeButton.y + layout.closeButton.w * 0.5f};
         DrawScreenText("Close", centre, layout.textPixels * 1.3f, true, {1, 1, 1, 1});
     }
+    EndOverlay();
+}
+
+void Renderer::Impl::BeginOverlay() {
+    recording.Clear();
+    recordedState = {};
+    recordedState.op = DrawCommand::RESOLVE;
+    clipActive = false;
+    batch.Reset(recording);
+    BeginScreenSpace();
+    SetClip(false, {});
+}
+
+void Renderer::Impl::EndOverlay() {
     batch.Flush();
-    stats.drawCalls += batch.drawCalls;
+    // Drawn over the frame: the window's framebuffer, no clear, no target.
+    Submit(false);
+    stats.drawCalls += recording.drawCalls;
+}
+
+void Renderer::Impl::DrawFrameOverlay(const std::string& line) {
+    if (line.empty() || !text.Available()) return;
+    const float h = static_cast<float>(std::max(Screen::height, 1));
+    const float pixels = std::max(12.0f, std::round(static_cast<float>(Screen::height) / 60.0f));
+    const float width = static_cast<float>(text.MeasureWidth(line, static_cast<int>(pixels), true));
+    const float pad = pixels * 0.4f;
+    BeginOverlay();
+    DrawScreenRect({0.0f, h - pixels - 2.0f * pad, width + 2.0f * pad, pixels + 2.0f * pad},
+                   {0.0f, 0.0f, 0.0f, 0.6f});
+    DrawScreenText(line, {pad + width * 0.5f, h - pad - pixels * 0.5f}, pixels, true,
+                   {0.6f, 1.0f, 0.6f, 1.0f});
+    EndOverlay();
 }
 
 }  // namespace engine::gl

@@ -6,9 +6,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>  // for the X11 window behind an SDL window
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <thread>  // for sleep_until
+#include <string>
+#include <thread>  // for sleep_until, hardware_concurrency
 
 #include "engine/core/debug_log.h"
 #include "engine/core/time.h"
@@ -23,15 +25,26 @@ bool EnvSet(const char* name) {
     return value && *value;
 }
 
-void SetContextAttributes(int samples) {
+// The window's own framebuffer is single-sampled: the renderer multisamples, when it does,
+// in a target of its own.
+void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
+int SoftwareThreads(const WindowDef& def) {
+    if (def.softwareThreads > 0) return def.softwareThreads;
+    constexpr int PIXELS_PER_THREAD = 128 * 1024;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int pixels = def.width * def.height;
+    const int wanted = std::clamp((pixels + PIXELS_PER_THREAD / 2) / PIXELS_PER_THREAD, 2, 8);
+    return std::min(wanted, cores);
 }
 
 std::vector<DisplayArea> DisplayAreas() {
@@ -84,6 +97,10 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
         // The offscreen driver renders through an EGL pbuffer: a real GL context, no X.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
+    // Read once, when the driver starts: before the first context.
+    if (!EnvSet("LP_NUM_THREADS")) {
+        setenv("LP_NUM_THREADS", std::to_string(SoftwareThreads(def)).c_str(), 1);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
     }
@@ -101,18 +118,10 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
     WindowPlacement place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height,
                           false};
     if (def.placement) place = PlaceOnDisplays(*def.placement, DisplayAreas());
-    int samples = def.samples;
-    for (;;) {
-        SetContextAttributes(samples);
-        window->window_ =
-            SDL_CreateWindow(def.title.c_str(), place.x, place.y, place.width, place.height, flags);
-        if (window->window_) window->context_ = SDL_GL_CreateContext(window->window_);
-        if (window->context_ || samples == 0) break;
-        // A driver that cannot multisample refuses the whole context; try without.
-        if (window->window_) SDL_DestroyWindow(window->window_);
-        window->window_ = nullptr;
-        samples = 0;
-    }
+    SetContextAttributes();
+    window->window_ =
+        SDL_CreateWindow(def.title.c_str(), place.x, place.y, place.width, place.height, flags);
+    if (window->window_) window->context_ = SDL_GL_CreateContext(window->window_);
     if (!window->window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
     if (!window->context_) {
         return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
@@ -182,13 +191,10 @@ std::vector<PointerEvent> Window::PollEvents() {
                     case SDL_WINDOWEVENT_RESIZED:
                         UpdateMetrics();
                         RememberWindowedPlace();
-                        redrawRequested_ = true;
+                        exposed_ = true;
                         break;
                     case SDL_WINDOWEVENT_MOVED:
                         RememberWindowedPlace();
-                        break;
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        redrawRequested_ = true;
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
@@ -207,6 +213,9 @@ std::vector<PointerEvent> Window::PollEvents() {
                         // The releases would go to another window.
                         ReleaseAllKeys();
                         break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        exposed_ = true;
+                        break;
                     case SDL_WINDOWEVENT_CLOSE:
                         quitRequested_ = true;
                         break;
@@ -217,6 +226,7 @@ std::vector<PointerEvent> Window::PollEvents() {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                if (e.key.keysym.sym == SDLK_F3) overlayToggled_ = true;
                 OnKey(KeyFromSdlKeycode(e.key.keysym.sym), true);
                 break;
             case SDL_KEYUP:
@@ -364,12 +374,6 @@ Vec2 Window::StickPosition() const {
 
 void Window::WaitForEvent(int timeoutMilliseconds) {
     SDL_WaitEventTimeout(nullptr, timeoutMilliseconds);
-}
-
-bool Window::TakeRedrawRequest() {
-    const bool requested = redrawRequested_;
-    redrawRequested_ = false;
-    return requested;
 }
 
 bool Window::IsFullscreen() const {

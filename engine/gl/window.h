@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/key.h"
@@ -32,11 +33,14 @@ struct WindowDef {
     int maxFramesPerSecond = 60;
     // With no display, open on the offscreen driver instead of failing.
     bool allowOffscreen = false;
-    // Multisampling for smoother edges; dropped silently when the driver refuses it.
-    int samples = 4;
     // Where the window stood last time (it replaces width and height); brought back onto a
     // display when it would not lie wholly on one. Unset: centred.
     std::optional<WindowPlacement> placement;
+    // Threads of Mesa's software driver (llvmpipe) when LP_NUM_THREADS does not say; 0 fits
+    // them to the window: one per 128k pixels (four for 540 x 960), two to eight, at most one
+    // per core. A phone-sized frame keeps a few busy, while one per core mostly costs handing
+    // out the work. Hardware drivers never read it.
+    int softwareThreads = 0;
 };
 
 inline WindowDef DefaultWindowDef() { return WindowDef{}; }
@@ -61,8 +65,6 @@ public:
     void Present();
     // Sleeps until a window event arrives or `timeoutMilliseconds` pass (a paused loop).
     void WaitForEvent(int timeoutMilliseconds);
-    // True once after the window was exposed or resized: its picture must be drawn again.
-    bool TakeRedrawRequest();
 
     // The key and controller-button events since the last call, in order. Key repeats are left
     // out; losing the focus lets go of every key held.
@@ -72,6 +74,11 @@ public:
 
     bool QuitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
+    // True once per F3 press: the frame-figures overlay goes on or off.
+    bool TakeOverlayToggle() { return std::exchange(overlayToggled_, false); }
+    // True once after the window system lost what the window showed (uncovered, restored,
+    // resized): the frame must be drawn again even when nothing in it changed.
+    bool TakeExposed() { return std::exchange(exposed_, false); }
     // Minimised or without focus: the app pauses its clock and sound.
     bool IsPaused() const { return minimised_ || !focused_; }
     bool IsOffscreen() const { return offscreen_; }
@@ -107,7 +114,8 @@ private:
     std::map<int, void*> controllers_;  // SDL joystick instance id -> SDL_GameController
     std::map<int, Vec2> sticks_;        // by instance id
     WindowPlacement windowed_;          // the last place out of full screen
-    bool redrawRequested_ = false;
+    bool overlayToggled_ = false;
+    bool exposed_ = true;
     bool minimised_ = false;
     bool focused_ = true;
     bool mouseDown_ = false;

@@ -112,13 +112,19 @@ void Painter::FillPolygon(const Vec2* points, int count, const Color& color) {
         max = glm::max(max, points[i]);
     }
     Cover(min, max, color, [&](Vec2 p) {
-        // Even-odd inside test, then the distance to the nearest edge for the soft rim.
+        // Even-odd inside test, then the distance to the nearest edge for the soft rim. Only
+        // an edge within a pixel can soften one: the coverage is whole beyond half a pixel,
+        // so edges whose box (grown by a pixel) misses the point are skipped.
         bool inside = false;
         float nearest = 1e9f;
         for (int i = 0, j = count - 1; i < count; j = i++) {
             const Vec2 a = points[j], b = points[i];
             if (((a.y > p.y) != (b.y > p.y)) && (p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)) {
                 inside = !inside;
+            }
+            if (p.x < std::min(a.x, b.x) - 1.0f || p.x > std::max(a.x, b.x) + 1.0f ||
+                p.y < std::min(a.y, b.y) - 1.0f || p.y > std::max(a.y, b.y) + 1.0f) {
+                continue;
             }
             nearest = std::min(nearest, SegmentDistance(p, a, b));
         }

@@ -6,8 +6,10 @@
 namespace engine {
 
 namespace {
+// Rounds half up like lround does for these non-negative values, without its library call:
+// painting a picture in code does this for every channel of every pixel it touches.
 std::uint8_t ToByte(float channel) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+    return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 }  // namespace
 

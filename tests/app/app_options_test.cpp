@@ -9,7 +9,8 @@ TEST(AppOptions, ReadsEveryOption) {
     const ParsedOptions p = ParseAppOptions(
         {"--game", "SmashIt", "--headless", "--seconds", "2.5", "--fixed-dt", "0.02", "--realtime",
          "--seed", "7", "--data-dir", "/tmp/d", "--replay", "r.txt", "--dump", "o.json",
-         "--screenshot", "s.png", "--size", "1080x1920", "--assets", "/a"});
+         "--screenshot", "s.png", "--size", "1080x1920", "--assets", "/a", "--frame-stats",
+         "f.csv", "--msaa", "0"});
     ASSERT_EQ(p.error, "");
     const AppOptions& o = p.options;
     EXPECT_EQ(o.game, "SmashIt");
@@ -30,6 +31,9 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_TRUE(ParseAppOptions({"--version"}).options.version);
     EXPECT_EQ(ParseAppOptions({"--export-progress", "p.txt"}).options.exportProgressFile, "p.txt");
     EXPECT_EQ(ParseAppOptions({"--import-progress", "p.txt"}).options.importProgressFile, "p.txt");
+    EXPECT_EQ(o.frameStatsFile, "f.csv");
+    EXPECT_EQ(o.msaa, 0);
+    EXPECT_FALSE(ParseAppOptions({}).options.msaa) << "unset: the renderer chooses";
 }
 
 TEST(AppOptions, RefusesBadInputWithAMessage) {
@@ -37,7 +41,8 @@ TEST(AppOptions, RefusesBadInputWithAMessage) {
         {"--bogus"},          {"--game"},           {"--seconds", "abc"},
         {"--seconds", "-1"},  {"--frames", "1.5"},  {"--fixed-dt", "0"},
         {"--fixed-dt", "nan"}, {"--size", "100"},   {"--size", "0x0"},
-        {"--seed", "-3"},     {"--frames", "2", "--seconds", "1"},
+        {"--seed", "-3"},     {"--frames", "2", "--seconds", "1"}, {"--msaa", "3"},
+        {"--msaa", "x"},      {"--frame-stats"},
         {"--export-progress"}, {"--import-progress", ""},
         {"--export-progress", "a", "--import-progress", "b"}};
     for (const auto& args : bad) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/audio/sound_library.h"
 #include "engine/core/random.h"
@@ -277,3 +278,27 @@ TEST(SoundLibrary, MusicIsAStereoLoopWithoutASeam) {
 }
 
 }  // namespace
+
+TEST(SoundLibrary, TheBackgroundWorkerAndCallersShareOneClipPerName) {
+    // Callers race the worker for every name; each name is still made once, the same clip
+    // for all, with the samples a clip made on the caller's own thread has.
+    SoundLibrary::MakeAllInBackground();
+    std::vector<std::shared_ptr<SoundClip>> seen[2];
+    std::thread other([&seen] {
+        for (const std::string& name : SoundLibrary::EffectNames())
+            seen[1].push_back(SoundLibrary::Make(name));
+    });
+    for (const std::string& name : SoundLibrary::EffectNames())
+        seen[0].push_back(SoundLibrary::Make(name));
+    other.join();
+    SoundLibrary::MakeAllInBackground();  // a second call starts nothing new
+    ASSERT_EQ(seen[0].size(), SoundLibrary::EffectNames().size());
+    for (std::size_t i = 0; i < seen[0].size(); ++i) {
+        SCOPED_TRACE(SoundLibrary::EffectNames()[i]);
+        ASSERT_NE(seen[0][i], nullptr);
+        EXPECT_EQ(seen[0][i], seen[1][i]);
+        EXPECT_EQ(seen[0][i], SoundLibrary::Make(SoundLibrary::EffectNames()[i]));
+        EXPECT_FALSE(seen[0][i]->samples.empty());
+    }
+    EXPECT_EQ(SoundLibrary::Make("NoSuchSound"), nullptr);
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>  // for getpid
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "engine/testing/harness.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_builder.h"
 
@@ -495,4 +497,171 @@ TEST_F(RenderTest, WindowTurnsSdlEventsIntoPointerEventsAndRequests) {
     push(quit);
     window_->PollEvents();
     EXPECT_TRUE(window_->QuitRequested());
+}
+
+TEST_F(RenderTest, AFrameIsDrawnOnlyWhenSomethingVisibleChanged) {
+    auto picture = std::make_shared<Texture>(4, 4, Color{1, 0, 0, 1});
+    Load([picture] {
+        AddLight({0, 0, 0});
+        CreateObject("Cube")->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 0, 0, 1});
+        SceneObject* sprite = CreateObject("Sprite");
+        sprite->GetTransform().SetPosition({2, 0, 0});
+        sprite->AddComponent<SpriteView>(Sprite::Create(picture, 4.0f));
+        SceneObject* sparks = CreateObject("Sparks");
+        auto* emitter = sparks->AddComponent<ParticleEmitter>();
+        emitter->playOnAwake = false;
+        emitter->rate = 0.0f;
+        emitter->startSpeed = 1.0f;
+        emitter->startLifetime = 0.5f;
+        Canvas* canvas = UiBuilder::MakeCanvas();
+        UiBuilder::MakeLabel(&canvas->Object(), "Score", UiLayout::At({0, 100}, {400, 100}), "10",
+                             60.0f, colors::WHITE);
+        UiBuilder::MakeImage(&canvas->Object(), "Bar", UiLayout::At({0, -100}, {400, 50}),
+                             {0, 0, 1, 1});
+    });
+    auto redraws = [this] {
+        h.StepFrames(1);
+        return renderer_->RenderIfChanged(h.GetEngine());
+    };
+    EXPECT_TRUE(redraws()) << "the first frame";
+    EXPECT_FALSE(redraws()) << "nothing changed";
+    EXPECT_FALSE(redraws()) << "still nothing";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a moved cube",
+         [this] {
+             h.Find("Cube")->GetTransform().SetPosition({0.1f, 0, 0});
+         }},
+        {"a turned cube",
+         [this] {
+             h.Find("Cube")->GetTransform().SetEulerAngles({0, 10, 0});
+         }},
+        {"a mesh colour",
+         [this] {
+             h.Find("Cube")->GetComponent<MeshView>()->color = {0, 1, 0, 1};
+         }},
+        {"a light turned",
+         [this] {
+             h.Find("Light")->GetTransform().SetEulerAngles({0, 40, 0});
+         }},
+        {"a hidden cube", [this] { h.Find("Cube")->SetActive(false); }},
+        {"a sprite colour",
+         [this] {
+             h.Find("Sprite")->GetComponent<SpriteView>()->color = {1, 1, 1, 0.5f};
+         }},
+        {"new texture pixels",
+         [picture] {
+             picture->SetPixel(1, 1, {0, 0, 1, 1});
+         }},
+        {"a label's text", [this] { h.Find("Canvas/Score")->GetComponent<Label>()->text = "20"; }},
+        {"an image's fill",
+         [this] { h.Find("Canvas/Bar")->GetComponent<Image>()->fillAmount = 0.5f; }},
+        {"the background",
+         [] {
+             Camera::Main()->backgroundColor = {0.3f, 0.1f, 0.1f, 1};
+         }},
+        {"the screen's size", [] { Screen::width = W - 2; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_TRUE(redraws()) << c.what;
+        EXPECT_FALSE(redraws()) << "after " << c.what;
+    }
+    Screen::width = W;
+    EXPECT_TRUE(redraws()) << "the size back";
+
+    // Moving particles redraw every frame while they live, and stop when they are gone.
+    h.Find("Sparks")->GetComponent<ParticleEmitter>()->Emit(3);
+    EXPECT_TRUE(redraws());
+    EXPECT_TRUE(redraws());
+    h.StepSeconds(1.0f);
+    EXPECT_TRUE(redraws()) << "the last frame without them";
+    EXPECT_FALSE(redraws());
+}
+
+TEST_F(RenderTest, SolidOutlinesHaveInBetweenPixelsWithoutMultisampling) {
+    Load(
+        [] {
+            SceneObject* cube = CreateObject("Cube");
+            cube->GetTransform().SetLocalScale({3, 3, 3});
+            cube->GetTransform().SetEulerAngles({0, 0, 20});
+            cube->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 1, 1, 1})->lit = false;
+        },
+        colors::BLACK);
+    Draw();
+    // Along the tilted outline a hard edge would give only black and white pixels.
+    int between = 0;
+    int edge = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float r = At(x, y).r;
+            if (r > 0.02f && r < 0.98f) ++between;
+            if (x > 0 && std::abs(r - At(x - 1, y).r) > 0.02f) ++edge;
+        }
+    }
+    EXPECT_GT(edge, 0);
+    EXPECT_GT(between, edge / 4) << "the outline is smoothed";
+}
+
+// In a window of another shape the portrait screen stands centred on the backdrop, and the
+// smoothing pass puts the scene there, not at the window's corner.
+TEST_F(RenderTest, TheSmoothedSceneLandsOnTheCentredScreen) {
+    Load(
+        [] {
+            SceneObject* cube = CreateObject("Cube");
+            cube->GetTransform().SetLocalScale({3, 3, 3});
+            cube->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 1, 1, 1})->lit = false;
+        },
+        colors::BLACK);
+    // A screen smaller than the drawable, off its corner (as a wider window would give).
+    Screen::width = 450;
+    Screen::height = 800;
+    Screen::offsetX = 45;
+    Screen::offsetY = 80;
+    renderer_->Render(h.GetEngine());
+    ASSERT_TRUE(renderer_->ReadPixels(pixels, width, height));
+    const Vec3 centre = Camera::Main()->WorldToScreenPoint({0, 0, 0});
+    const Vec3 corner = Camera::Main()->WorldToScreenPoint({1.5f, 1.5f, -1.5f});
+    Screen::SetExactly(W, H);
+    const int cx = 45 + static_cast<int>(centre.x);
+    const int cy = 80 + static_cast<int>(centre.y);
+    const int half = static_cast<int>(corner.x - centre.x);
+    ASSERT_GT(half, 20);
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        ExpectColor(At(cx + dx * (half - 12), cy + dy * (half - 12)), {1, 1, 1}, "inside");
+        ExpectColor(At(cx + dx * (half + 12), cy + dy * (half + 12)), {0, 0, 0}, "outside");
+    }
+    ExpectColor(At(10, 10), {0.055f, 0.06f, 0.085f}, "backdrop", 0.03f);
+}
+
+TEST_F(RenderTest, AFullScreenOpaqueImageHidesTheSceneAndItsChanges) {
+    Load([] {
+        CreateObject("Cube")->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 0, 0, 1});
+        Canvas* canvas = UiBuilder::MakeCanvas();
+        UiBuilder::MakeImage(&canvas->Object(), "Cover", UiLayout::Fill(), {0, 0, 1, 1});
+        UiBuilder::MakeLabel(&canvas->Object(), "Title", UiLayout::At({0, 0}, {400, 100}), "Map",
+                             60.0f, colors::WHITE);
+    });
+    auto redraws = [this] {
+        h.StepFrames(1);
+        return renderer_->RenderIfChanged(h.GetEngine());
+    };
+    EXPECT_TRUE(redraws());
+    ASSERT_TRUE(renderer_->ReadPixels(pixels, width, height));
+    ExpectColor(At(10, 10), {0, 0, 1}, "the cover");
+    EXPECT_EQ(renderer_->LastStats().meshes, 0) << "the scene under it is not drawn";
+    h.Find("Cube")->GetTransform().SetPosition({1, 0, 0});
+    EXPECT_FALSE(redraws()) << "a change under the cover does not show";
+    h.Find("Canvas/Title")->GetComponent<Label>()->text = "Levels";
+    EXPECT_TRUE(redraws()) << "a change on top of it does";
+    // A see-through cover shows the scene again, and its changes.
+    h.Find("Canvas/Cover")->GetComponent<Image>()->color = {0, 0, 1, 0.5f};
+    EXPECT_TRUE(redraws());
+    EXPECT_EQ(renderer_->LastStats().meshes, 1);
+    h.Find("Cube")->GetTransform().SetPosition({0, 0, 0});
+    EXPECT_TRUE(redraws());
 }
