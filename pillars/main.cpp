@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/platform.h"
+#include "engine/core/player_controls.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -181,6 +182,7 @@ void Main::Update2() {
         checkRateUsCalled = true;
         StartSequence(RateUsCheck());
     }
+    AimAndFireWithKeys();
     if (SceneObject* shooter = Utils::Find("Shooter")) {
         const float value = shooterSlider ? shooterSlider->Value() : 0.0f;
         shooter->GetTransform().SetLocalEulerAngles({0.0f, value * SHOOTER_MAX_DEGREES, 0.0f});
@@ -416,6 +418,17 @@ bool Main::PushPillarsDownNow() {
 void Main::ShooterSliderPointerUp() {
     if (!pillarsReady || !balls || levelWon || levelFailed) return;
     if (balls->TryToShoot()) needToPushPillarsDown = true;
+}
+
+void Main::AimAndFireWithKeys() {
+    const engine::PlayerControls controls = engine::PlayerControls::Current();
+    engine::Slider* slider = shooterSlider.Get();
+    const float aim = controls.Aim();
+    if (slider && aim != 0.0f) {
+        slider->SetValue(std::clamp(slider->Value() + aim * KEY_AIM_SPEED * engine::Time::deltaTime,
+                                    slider->MinValue(), slider->MaxValue()));
+    }
+    if (controls.ShootPressed()) ShooterSliderPointerUp();
 }
 
 void Main::SetBallModel(const std::string& id) {

@@ -28,6 +28,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_focus_navigator.h"
 #include "engine/ui/ui_rect.h"
 #include "foundation/sounds.h"
 #include "foundation/utils.h"
@@ -430,6 +431,8 @@ void MakeAimingControls(SceneObject* root) {
                               1.0f, 0.0f),
         {0.35f, 0.85f, 1.0f, 0.35f});
     shooter->onPointerUp.AddListener(PillarUi::OnMain(&Main::ShooterSliderPointerUp));
+    // The keys aim and fire while nothing covers the slider.
+    engine::UiFocusNavigator::Current().SetGameSurface(&shooter->Object());
     engine::Label* hint = UiBuilder::MakeLabel(
         root, "AimHint", UiLayout::At({0.0f, 200.0f}, {900.0f, 60.0f}, {0.5f, 0.0f}),
         "Slide to aim, let go to fire", 38.0f, {1.0f, 1.0f, 1.0f, 0.75f});
