@@ -435,7 +435,8 @@ void MakeAimingControls(SceneObject* root) {
     engine::UiFocusNavigator::Current().SetGameSurface(&shooter->Object());
     engine::Label* hint = UiBuilder::MakeLabel(
         root, "AimHint", UiLayout::At({0.0f, 200.0f}, {900.0f, 60.0f}, {0.5f, 0.0f}),
-        "Slide to aim, let go to fire", 38.0f, {1.0f, 1.0f, 1.0f, 0.75f});
+        "Slide to aim, let go to fire (keys: \u2190 \u2192 and Space)", 34.0f,
+        {1.0f, 1.0f, 1.0f, 0.75f});
     hint->raycastTarget = false;
 
     engine::Slider* perspective = PillarUi::StyleSlider(
@@ -544,10 +545,14 @@ void MakeLevelCompletedDialog(SceneObject* dialogs) {
                              {0.75f, 0.3f, 0.4f, 1.0f}, [ref] {
                                  if (DialogLevelCompleted* d = ref.Get()) d->OnClick_Replay();
                              });
-    PillarUi::MakeCardButton(buttons, "ButtonNextLevel", UiLayout::At({200, 0}, {340, 130}), "Next",
-                             {0.25f, 0.7f, 0.45f, 1.0f}, [ref] {
-                                 if (DialogLevelCompleted* d = ref.Get()) d->OnClick_NextLevel();
-                             });
+    engine::Button* next =
+        PillarUi::MakeCardButton(buttons, "ButtonNextLevel", UiLayout::At({200, 0}, {340, 130}),
+                                 "Next", {0.25f, 0.7f, 0.45f, 1.0f}, [ref] {
+                                     if (DialogLevelCompleted* d = ref.Get())
+                                         d->OnClick_NextLevel();
+                                 });
+    // After a win the keys go on to the next level first; after a loss only Replay shows.
+    next->keyFocusFirst = true;
     dialog->SetActive(false);
 }
 

@@ -1,6 +1,6 @@
 // The pillar game's keys in the real scene: left and right turn the aim the way the slider
 // would, Space fires the volley; while a dialog covers the slider the same keys work the
-// dialog's focus and neither aim nor fire.
+// dialog's focus and neither aim nor fire, and after a win they go on to the next level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "engine/core/key.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_focus_navigator.h"
+#include "foundation/utils.h"
 #include "pillars/balls.h"
 #include "tests/pillars/pillar_fixture.h"
 
@@ -53,6 +54,21 @@ TEST_F(Keys, UnderADialogTheKeysWorkTheFocusAndNeitherAimNorFire) {
     EXPECT_FLOAT_EQ(AimValue(*main), 0.0f);
     EXPECT_EQ(main->balls->shootingMode, Main::Balls::ShootingMode::BallsLoaded);
     EXPECT_NE(engine::UiFocusNavigator::Current().FocusedObject(), nullptr);
+}
+
+// After a win the first key shows the focus on Next and the second goes on to the next level.
+TEST_F(Keys, AfterAWinSpaceGoesOnToTheNextLevel) {
+    RemoveAllPillars();
+    harness->StepSeconds(1.1f);
+    ASSERT_TRUE(Find("Canvas/Dialogs/DialogLevelCompleted")->ActiveSelf());
+    harness->TapKey(engine::Key::SPACE);
+    harness->StepFrames(2);
+    engine::SceneObject* focused = engine::UiFocusNavigator::Current().FocusedObject();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->Name(), "ButtonNextLevel");
+    harness->TapKey(engine::Key::SPACE);
+    harness->StepSeconds(0.5f);
+    EXPECT_EQ(Utils::CurrentLevel(), 2);
 }
 
 }  // namespace
