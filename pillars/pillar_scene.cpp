@@ -285,6 +285,10 @@ void MakeBallTemplates(SceneObject* models) {
     body->SetAngularDrag(0.0f);
     body->SetConstraints(engine::RigidBody::FREEZE_POSITION_Y | engine::RigidBody::FREEZE_ROTATION);
     body->SetSleepingThresholds(0.0f, 0.0f);
+    // Swept: a ball moves 0.4 a step, and one that only overlapped a cube after it had sunk
+    // deep into it would glance off sideways (the contact normal of a deep overlap points out
+    // of the nearest face) and run through the pillar.
+    body->SetContinuousCollision(true);
     ball->AddComponent<HittingBall>();
     ball->SetActive(false);
 }
