@@ -53,6 +53,10 @@ Vec3 HittingBall::VelocityAfterContact(const std::string& name, Vec3 contactNorm
         normal = {1.0f, 0.0f, 0.0f};
     } else if (StartsWith(name, "Left")) {
         normal = {-1.0f, 0.0f, 0.0f};
+    } else if (glm::dot(oldVelocity, contactNormal) >= 0.0f) {
+        // Already leaving (the cube above one just knocked out settled onto the ball): turned
+        // back, the ball would knock the pillar down on the spot, one cube after another.
+        return oldVelocity;
     }
     normal.y = 0.0f;
     // A contact from straight above or below has no direction on the board to reflect about.

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <stdexcept>
 
 #include "engine/core/engine.h"
 #include "engine/core/platform.h"
+#include "engine/core/player_controls.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -21,6 +20,7 @@
 #include "engine/ui/ui_rect.h"
 #include "foundation/app_settings.h"
 #include "foundation/background_music.h"
+#include "foundation/scene_guard.h"
 #include "foundation/sounds.h"
 #include "foundation/utils.h"
 #include "levels/level_manager.h"
@@ -36,20 +36,7 @@ using engine::Vec3;
 
 namespace {
 
-SceneObject* Require(const std::string& path) {
-    SceneObject* object = Utils::Find(path);
-    if (!object) throw std::logic_error("The pillar scene has no object at \"" + path + "\"");
-    return object;
-}
-
-template <class Work>
-void Guarded(const char* what, Work work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        Utils::Log(std::string("Main ") + what + ": " + e.what());
-    }
-}
+constexpr SceneGuard SCENE{"Main", "pillar"};
 
 void SetLabel(const std::string& path, const std::string& text) {
     if (SceneObject* object = Utils::Find(path)) {
@@ -96,11 +83,11 @@ Main* Main::FromScene() {
 }
 
 void Main::OnStart() {
-    Guarded("start", [this] { Start2(); });
+    SCENE.Guarded("start", [this] { Start2(); });
 }
 
 void Main::OnFrame() {
-    Guarded("frame", [this] { Update2(); });
+    SCENE.Guarded("frame", [this] { Update2(); });
 }
 
 std::shared_ptr<MsgBoxInfo> Main::PopMsgBoxInfo() {
@@ -129,13 +116,13 @@ void Main::Start2() {
     reporter.SceneStart();
     BackgroundMusic::Apply();
     Pillar::ResetSceneState();
-    allPillars = Require("Runtime/Pillars");
-    warningLine = Require("Board/WarningLine");
-    pillarsBackline = Require("PillarsBackline");
-    cameraMover = Require("CameraMover");
-    beamWallLeftSide = Require("Board/LeftSide/BeamWallLeftSide");
-    beamWallRightSide = Require("Board/RightSide/BeamWallRightSide");
-    beamWallBackSide = Require("Board/BackSide/BeamWallBackSide");
+    allPillars = SCENE.Require("Runtime/Pillars");
+    warningLine = SCENE.Require("Board/WarningLine");
+    pillarsBackline = SCENE.Require("PillarsBackline");
+    cameraMover = SCENE.Require("CameraMover");
+    beamWallLeftSide = SCENE.Require("Board/LeftSide/BeamWallLeftSide");
+    beamWallRightSide = SCENE.Require("Board/RightSide/BeamWallRightSide");
+    beamWallBackSide = SCENE.Require("Board/BackSide/BeamWallBackSide");
     shooterSlider = SliderAt("Canvas/ShooterSlider");
     perspective = SliderAt("Canvas/Perspective");
     soundPlayer_ = std::make_unique<Sounds>();
@@ -143,7 +130,7 @@ void Main::Start2() {
 
     int runs = AppSettings::GetValueInt("RunCounter", 0);
     if (runs == 0) {
-        Require("Canvas/Dialogs/DialogBallSetup")->SetActive(true);
+        SCENE.Require("Canvas/Dialogs/DialogBallSetup")->SetActive(true);
         runs = 1;
     } else {
         runs += 1;
@@ -151,9 +138,9 @@ void Main::Start2() {
     AppSettings::SetValue("RunCounter", std::to_string(runs));
     reporter.runCounter = runs;
 
-    Require("Lights/DirectionalLight")->SetActive(true);
-    Require("Lights/DirectionalLight2")->SetActive(true);
-    if (auto* canvas = Require("Canvas")->GetComponent<engine::Canvas>()) {
+    SCENE.Require("Lights/DirectionalLight")->SetActive(true);
+    SCENE.Require("Lights/DirectionalLight2")->SetActive(true);
+    if (auto* canvas = SCENE.Require("Canvas")->GetComponent<engine::Canvas>()) {
         canvas->renderMode = engine::Canvas::RenderMode::SCREEN_SPACE_CAMERA;
     }
 
@@ -161,7 +148,7 @@ void Main::Start2() {
     AdPacing::InitializeAds();
     StartSequence(AdPacing::ShowAdsOnLevelStart(adPacing, AdPacing::PillarGame()));
 
-    Require("Canvas/Dialogs/DialogBallSetup")
+    SCENE.Require("Canvas/Dialogs/DialogBallSetup")
         ->SetActive(AppSettings::GetValueBool("ShowDialogBallSetup", true));
 
     currentLevel = Utils::CurrentLevel();
@@ -195,6 +182,7 @@ void Main::Update2() {
         checkRateUsCalled = true;
         StartSequence(RateUsCheck());
     }
+    AimAndFireWithKeys();
     if (SceneObject* shooter = Utils::Find("Shooter")) {
         const float value = shooterSlider ? shooterSlider->Value() : 0.0f;
         shooter->GetTransform().SetLocalEulerAngles({0.0f, value * SHOOTER_MAX_DEGREES, 0.0f});
@@ -237,7 +225,7 @@ void Main::NextLevel() {
 
 void Main::RetryLevel() {
     reporter.ServerSend("UserClickedRetryLevel");
-    Guarded("retry touch", [] { Utils::AnimateTouch("Canvas/PanelLevel/Retry"); });
+    SCENE.Guarded("retry touch", [] { Utils::AnimateTouch("Canvas/PanelLevel/Retry"); });
     SetHighiestLevelWon();
     StartSequence(RetrySequence());
 }
@@ -284,7 +272,7 @@ engine::Sequence Main::LevelWonSequence() {
 }
 
 void Main::ShowLevelCompleted(bool success, int diamonds) {
-    SceneObject* dialog = Require("Canvas/Dialogs/DialogLevelCompleted");
+    SceneObject* dialog = SCENE.Require("Canvas/Dialogs/DialogLevelCompleted");
     if (auto* completed = dialog->GetComponent<DialogLevelCompleted>()) {
         completed->success = success;
         completed->diamondNumber = diamonds;
@@ -328,7 +316,7 @@ void Main::LayOutPillars(const PillarLayout& layout, int level) {
     sizes = std::make_unique<Sizes>();
     sizes->Init(layout.columns, pillarsBackline->GetTransform());
     pillarMatrix.assign(layout.columns, std::vector<engine::Ref<Pillar>>(layout.depth));
-    SceneObject* pillarTemplate = Require("Main/Models/Pillar");
+    SceneObject* pillarTemplate = SCENE.Require("Main/Models/Pillar");
     SceneObject* folder = allPillars.Get();
     int made = 0;
     for (const PillarLayout::Cell& cell : layout.cells) {
@@ -430,6 +418,17 @@ bool Main::PushPillarsDownNow() {
 void Main::ShooterSliderPointerUp() {
     if (!pillarsReady || !balls || levelWon || levelFailed) return;
     if (balls->TryToShoot()) needToPushPillarsDown = true;
+}
+
+void Main::AimAndFireWithKeys() {
+    const engine::PlayerControls controls = engine::PlayerControls::Current();
+    engine::Slider* slider = shooterSlider.Get();
+    const float aim = controls.Aim();
+    if (slider && aim != 0.0f) {
+        slider->SetValue(std::clamp(slider->Value() + aim * KEY_AIM_SPEED * engine::Time::deltaTime,
+                                    slider->MinValue(), slider->MaxValue()));
+    }
+    if (controls.ShootPressed()) ShooterSliderPointerUp();
 }
 
 void Main::SetBallModel(const std::string& id) {
@@ -546,7 +545,7 @@ void Main::SetPerspectiveNow(float value) {
 
 void Main::ToggleBallSetting() {
     reporter.ServerSend("UserClickedToggleBallSetting");
-    SceneObject* dialog = Require("Canvas/Dialogs/DialogBallSetup");
+    SceneObject* dialog = SCENE.Require("Canvas/Dialogs/DialogBallSetup");
     dialog->SetActive(!dialog->ActiveSelf());
     AppSettings::SetValue("ShowDialogBallSetup", dialog->ActiveSelf());
     SetBallSizeSliderFromSetting();
@@ -568,14 +567,14 @@ engine::Sequence Main::RateUsCheck() {
 void Main::OpenSettingsDialog() {
     reporter.ServerSend("UserClickedOpenSettingsDialog");
     PauseGame();
-    Guarded("options touch", [] { Utils::AnimateTouch("Canvas/ButtonOptions"); });
+    SCENE.Guarded("options touch", [] { Utils::AnimateTouch("Canvas/ButtonOptions"); });
     Utils::ShowDialog("DialogSettings");
 }
 
 void Main::OnClick_Levels() {
     reporter.ServerSend("UserClickedLevels");
     PauseGame();
-    Guarded("levels touch", [] { Utils::AnimateTouch("Canvas/PanelLevel/ButtonLevels"); });
+    SCENE.Guarded("levels touch", [] { Utils::AnimateTouch("Canvas/PanelLevel/ButtonLevels"); });
     Utils::ShowDialog("DialogLevelSelection");
 }
 
@@ -583,12 +582,12 @@ void Main::OnClick_Levels() {
 
 void Main::ReportTool(const std::string& report, const std::string& button) {
     reporter.ServerSend(report);
-    Guarded("tool touch", [&button] { Utils::AnimateTouch("Canvas/" + button); });
+    SCENE.Guarded("tool touch", [&button] { Utils::AnimateTouch("Canvas/" + button); });
 }
 
 bool Main::VerifyDiamondsLevel(const std::string& tool) {
     if (Utils::GetDiamondsCount() >= Utils::DiamondsPerTool()) return true;
-    SceneObject* dialog = Require("Canvas/Dialogs/DialogDiamonds");
+    SceneObject* dialog = SCENE.Require("Canvas/Dialogs/DialogDiamonds");
     if (auto* diamonds = dialog->GetComponent<DialogDiamonds>()) diamonds->missingTool = tool;
     PauseGame();
     Utils::ShowDialog("DialogDiamonds");
@@ -647,7 +646,7 @@ engine::Sequence Main::BombNearestRows() {
     std::vector<engine::Ref<Pillar>> order(targets.begin(), targets.end());
     for (const engine::Ref<Pillar>& target : order) {
         if (Pillar* pillar = target.Get()) {
-            Guarded("bombing a pillar", [pillar] { pillar->GotHitBySkyShooter(); });
+            SCENE.Guarded("bombing a pillar", [pillar] { pillar->GotHitBySkyShooter(); });
         }
         co_await engine::Wait{0.05f};
     }

@@ -40,6 +40,8 @@ public:
     static inline const std::string SUPPORT_ADDRESS_KEY = "SupportAddress";
     static inline const std::string DEFAULT_SUPPORT_ADDRESS = "support@arcade-four.example";
     static constexpr float SHOOTER_MAX_DEGREES = 89.0f;
+    // Aiming-slider units a held key moves per second (the slider runs from -1 to 1).
+    static constexpr float KEY_AIM_SPEED = 0.8f;
     static constexpr float PERSPECTIVE_DEGREES = -50.0f;
     static constexpr float ANIMATE_3D_SLIDER_SECONDS = 3.0f;
     static constexpr int REWARDED_VIDEO_DIAMONDS = 30;
@@ -94,6 +96,9 @@ public:
 
     // ---- Options, aiming, firing ----
     void ShooterSliderPointerUp();
+    // Left and right (or the stick) turn the aim as the slider would; Space or A fires the
+    // volley as letting go of the slider does.
+    void AimAndFireWithKeys();
     void SetBallModel(const std::string& id);
     void BallSpeedSliderValueChanges();
     void SetBallSpeed(float value);

@@ -28,6 +28,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_focus_navigator.h"
 #include "engine/ui/ui_rect.h"
 #include "foundation/sounds.h"
 #include "foundation/utils.h"
@@ -284,6 +285,10 @@ void MakeBallTemplates(SceneObject* models) {
     body->SetAngularDrag(0.0f);
     body->SetConstraints(engine::RigidBody::FREEZE_POSITION_Y | engine::RigidBody::FREEZE_ROTATION);
     body->SetSleepingThresholds(0.0f, 0.0f);
+    // Swept: a ball moves 0.4 a step, and one that only overlapped a cube after it had sunk
+    // deep into it would glance off sideways (the contact normal of a deep overlap points out
+    // of the nearest face) and run through the pillar.
+    body->SetContinuousCollision(true);
     ball->AddComponent<HittingBall>();
     ball->SetActive(false);
 }
@@ -430,9 +435,12 @@ void MakeAimingControls(SceneObject* root) {
                               1.0f, 0.0f),
         {0.35f, 0.85f, 1.0f, 0.35f});
     shooter->onPointerUp.AddListener(PillarUi::OnMain(&Main::ShooterSliderPointerUp));
+    // The keys aim and fire while nothing covers the slider.
+    engine::UiFocusNavigator::Current().SetGameSurface(&shooter->Object());
     engine::Label* hint = UiBuilder::MakeLabel(
         root, "AimHint", UiLayout::At({0.0f, 200.0f}, {900.0f, 60.0f}, {0.5f, 0.0f}),
-        "Slide to aim, let go to fire", 38.0f, {1.0f, 1.0f, 1.0f, 0.75f});
+        "Slide to aim, let go to fire (keys: \u2190 \u2192 and Space)", 34.0f,
+        {1.0f, 1.0f, 1.0f, 0.75f});
     hint->raycastTarget = false;
 
     engine::Slider* perspective = PillarUi::StyleSlider(
@@ -541,10 +549,14 @@ void MakeLevelCompletedDialog(SceneObject* dialogs) {
                              {0.75f, 0.3f, 0.4f, 1.0f}, [ref] {
                                  if (DialogLevelCompleted* d = ref.Get()) d->OnClick_Replay();
                              });
-    PillarUi::MakeCardButton(buttons, "ButtonNextLevel", UiLayout::At({200, 0}, {340, 130}), "Next",
-                             {0.25f, 0.7f, 0.45f, 1.0f}, [ref] {
-                                 if (DialogLevelCompleted* d = ref.Get()) d->OnClick_NextLevel();
-                             });
+    engine::Button* next =
+        PillarUi::MakeCardButton(buttons, "ButtonNextLevel", UiLayout::At({200, 0}, {340, 130}),
+                                 "Next", {0.25f, 0.7f, 0.45f, 1.0f}, [ref] {
+                                     if (DialogLevelCompleted* d = ref.Get())
+                                         d->OnClick_NextLevel();
+                                 });
+    // After a win the keys go on to the next level first; after a loss only Replay shows.
+    next->keyFocusFirst = true;
     dialog->SetActive(false);
 }
 

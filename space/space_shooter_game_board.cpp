@@ -12,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/label.h"
 #include "foundation/my_animator.h"
+#include "foundation/scene_guard.h"
 #include "foundation/utils.h"
 #include "space/space_shooter_main.h"
 
@@ -19,6 +20,8 @@ using engine::SceneObject;
 using engine::Vec3;
 
 namespace {
+
+constexpr SceneGuard SCENE{"SpaceShooterGameBoard", "space"};
 
 constexpr float GROUP_ENTRY_SPACING = 6.0f;
 constexpr float FLYER_ENTRY_SPACING = 0.2f;
@@ -36,12 +39,6 @@ constexpr float FIRST_WON_CHECK = 10.0f;
 
 const std::string ASTEROID = "Asteroid";
 
-SceneObject* Require(const std::string& path) {
-    SceneObject* object = Utils::Find(path);
-    if (!object) throw std::logic_error("The space scene has no object at \"" + path + "\"");
-    return object;
-}
-
 }  // namespace
 
 void SpaceShooterGameBoard::Start() {
@@ -51,7 +48,7 @@ void SpaceShooterGameBoard::Start() {
     cols = main->levelCols;
     totalWidthUnitsCount = main->levelCols;
     totalHeightUnitsCount = main->levelRows * 4;
-    rotationDirectionChecker = Require("RotationDirectionChecker");
+    rotationDirectionChecker = SCENE.Require("RotationDirectionChecker");
     if (main->isMegaLevel) {
         rows = 1;
         cols = 2;
@@ -81,7 +78,7 @@ void SpaceShooterGameBoard::ShowMissingEntryPaths() {
             }
         }
     }
-    Require("Canvas/MenuFolder/ButtonBack")->SetActive(true);
+    SCENE.Require("Canvas/MenuFolder/ButtonBack")->SetActive(true);
     main->reporter.SetMsgBoxInfo(std::make_shared<MsgBoxInfo>(MISSING_ENTRY_PATHS_MESSAGE));
 }
 
@@ -100,7 +97,7 @@ void SpaceShooterGameBoard::CalcMeasures() {
     const float w = main->GetScreenWidth();
     const float h = main->GetScreenHeight();
     boardRect = {-w / 2.0f, -h / 2.0f, w, h};
-    engine::Transform& board = Require("Board")->GetTransform();
+    engine::Transform& board = SCENE.Require("Board")->GetTransform();
     board.SetLocalScale({w / 10.0f, board.LocalScale().y, h / 10.0f});
     cellHeight = std::min(h / static_cast<float>(totalHeightUnitsCount), MAX_CELL);
     cellWidth = std::min(w / static_cast<float>(totalWidthUnitsCount), MAX_CELL);
@@ -130,8 +127,8 @@ void SpaceShooterGameBoard::MakeFlyersGroups() {
 }
 
 void SpaceShooterGameBoard::DrawLevel() {
-    Require("Canvas/MenuFolder/ButtonBack")->SetActive(true);
-    SceneObject* levelNumber = Require("Canvas/LevelNumber");
+    SCENE.Require("Canvas/MenuFolder/ButtonBack")->SetActive(true);
+    SceneObject* levelNumber = SCENE.Require("Canvas/LevelNumber");
     SceneObject* text = Utils::Find(*levelNumber, "Text");
     engine::Label* label = text ? text->GetComponent<engine::Label>() : nullptr;
     if (!label) throw std::logic_error("\"Canvas/LevelNumber\" has no \"Text\" label");
@@ -150,7 +147,9 @@ void SpaceShooterGameBoard::DrawLevel() {
             totalDelay += GROUP_ENTRY_SPACING;
         }
     }
-    Require("SpacePlayer")->GetTransform().SetPosition({0.0f, boardRect.YMin() + cellHeight, 0.0f});
+    SCENE.Require("SpacePlayer")
+        ->GetTransform()
+        .SetPosition({0.0f, boardRect.YMin() + cellHeight, 0.0f});
 }
 
 engine::Sequence SpaceShooterGameBoard::CreateAsteroids() {

@@ -7,7 +7,6 @@
 #include <algorithm>  // for std::min
 #include <any>
 #include <cmath>  // for std::fabs
-#include <exception>
 #include <limits>
 #include <stdexcept>
 
@@ -22,6 +21,7 @@
 #include "engine/ui/ui_rect.h"
 #include "foundation/app_settings.h"
 #include "foundation/background_music.h"
+#include "foundation/scene_guard.h"
 #include "foundation/utils.h"
 #include "shell/banner.h"
 #include "space/levels_screen.h"
@@ -32,23 +32,10 @@ using engine::Vec3;
 
 namespace {
 
+constexpr SceneGuard SCENE{"SpaceShooterMain", "space"};
+
 constexpr int LAST_RISING_LEVEL = 100;
 constexpr int POINTS_PER_ITEM = 120;
-
-SceneObject* Require(const std::string& path) {
-    SceneObject* object = Utils::Find(path);
-    if (!object) throw std::logic_error("The space scene has no object at \"" + path + "\"");
-    return object;
-}
-
-template <class Work>
-void Guarded(const char* what, Work work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        Utils::Log(std::string("SpaceShooterMain ") + what + ": " + e.what());
-    }
-}
 
 }  // namespace
 
@@ -77,30 +64,30 @@ void SpaceShooterMain::OnCreate() {
 }
 
 void SpaceShooterMain::OnStart() {
-    Guarded("start", [this] { Start2(); });
+    SCENE.Guarded("start", [this] { Start2(); });
 }
 
 void SpaceShooterMain::OnFrame() {
-    Guarded("frame", [this] { Update2(); });
+    SCENE.Guarded("frame", [this] { Update2(); });
 }
 
 void SpaceShooterMain::Start2() {
     reporter.SceneStart();
-    player = Require("SpacePlayer");
+    player = SCENE.Require("SpacePlayer");
     myAnimator = std::make_unique<MyAnimator>(this);
-    star1 = Require("Canvas/Stars/Star1/StarFull");
-    star2 = Require("Canvas/Stars/Star2/StarFull");
-    star3 = Require("Canvas/Stars/Star3/StarFull");
-    pointsTextObject = Require("Canvas/PointsText/Text");
+    star1 = SCENE.Require("Canvas/Stars/Star1/StarFull");
+    star2 = SCENE.Require("Canvas/Stars/Star2/StarFull");
+    star3 = SCENE.Require("Canvas/Stars/Star3/StarFull");
+    pointsTextObject = SCENE.Require("Canvas/PointsText/Text");
     pointsText = pointsTextObject->GetComponent<engine::Label>();
     progressLineImage =
-        Require("Canvas/ProgressBarPoints/ProgressLine")->GetComponent<engine::Image>();
+        SCENE.Require("Canvas/ProgressBarPoints/ProgressLine")->GetComponent<engine::Image>();
     if (!pointsText || !progressLineImage) {
         throw std::logic_error("The space scene's points text or progress line lacks its view");
     }
     DisablePivots();
     MenuButtonSetActive(false);
-    Require("Canvas/MenuFolder/ButtonBack")->SetActive(false);
+    SCENE.Require("Canvas/MenuFolder/ButtonBack")->SetActive(false);
     SetLevelKind();
     UpdateBackgroundMusic();
     soundPlayer_ = std::make_unique<Sounds>();
@@ -110,12 +97,13 @@ void SpaceShooterMain::Start2() {
     spaceShooterGameBoard = std::make_unique<SpaceShooterGameBoard>();
     spaceShooterGameBoard->Start();
     const std::string level = std::to_string(Utils::CurrentLevel());
-    if (auto* retry = Require("Canvas/Replay/Text")->GetComponent<engine::Label>()) {
+    if (auto* retry = SCENE.Require("Canvas/Replay/Text")->GetComponent<engine::Label>()) {
         retry->text = "Retry " + level;
     }
-    SceneObject* levelsButton = Require("Canvas/LevelsScreenButton");
+    SceneObject* levelsButton = SCENE.Require("Canvas/LevelsScreenButton");
     levelsButton->SetActive(Utils::IsSuperUser());
-    if (auto* text = Require("Canvas/LevelsScreenButton/Text")->GetComponent<engine::Label>()) {
+    if (auto* text =
+            SCENE.Require("Canvas/LevelsScreenButton/Text")->GetComponent<engine::Label>()) {
         text->text = "Level " + level;
     }
     if (SceneObject* map = Utils::Find("Canvas/LevelsScreen")) {
@@ -200,19 +188,19 @@ Vec3 SpaceShooterMain::CanvasItemToWorldPosition(SceneObject* item, float zValue
 }
 
 float SpaceShooterMain::GetScreenWidth() {
-    return CanvasItemToWorldPosition(Require("Canvas/CanvasCorners/RightTop"), 0.0f).x -
-           CanvasItemToWorldPosition(Require("Canvas/CanvasCorners/LeftTop"), 0.0f).x;
+    return CanvasItemToWorldPosition(SCENE.Require("Canvas/CanvasCorners/RightTop"), 0.0f).x -
+           CanvasItemToWorldPosition(SCENE.Require("Canvas/CanvasCorners/LeftTop"), 0.0f).x;
 }
 
 float SpaceShooterMain::GetScreenHeight() {
-    return CanvasItemToWorldPosition(Require("Canvas/CanvasCorners/LeftTop"), 0.0f).y -
-           CanvasItemToWorldPosition(Require("Canvas/CanvasCorners/LeftBottom"), 0.0f).y;
+    return CanvasItemToWorldPosition(SCENE.Require("Canvas/CanvasCorners/LeftTop"), 0.0f).y -
+           CanvasItemToWorldPosition(SCENE.Require("Canvas/CanvasCorners/LeftBottom"), 0.0f).y;
 }
 
 // ---- Scene operations ----
 
 void SpaceShooterMain::DisablePivots() {
-    for (engine::Transform* child : Require("Pivots")->GetTransform().Children()) {
+    for (engine::Transform* child : SCENE.Require("Pivots")->GetTransform().Children()) {
         child->Object().SetActive(false);
     }
 }
@@ -334,7 +322,7 @@ engine::Sequence SpaceShooterMain::LevelWon2(float delay) {
         Utils::DisableRuntimeFolder(folder);
     }
     co_await engine::Wait{0.5f};
-    Require("Canvas/Screens/ScreenLevelWon")->SetActive(true);
+    SCENE.Require("Canvas/Screens/ScreenLevelWon")->SetActive(true);
     StartSequence(PlayWinningSounds());
     co_await engine::Wait{2.0f};
     SetNextLevel();
@@ -393,36 +381,36 @@ void SpaceShooterMain::AnnounceRetry() {
 }
 
 void SpaceShooterMain::MenuButtonSetActive(bool isActive) {
-    Require("Canvas/MenuFolder/ButtonMenu")->SetActive(isActive);
-    Require("Canvas/MenuFolder/ButtonMenu/ButtonSounds")->SetActive(false);
-    Require("Canvas/MenuFolder/ButtonMenu/ButtonMusic")->SetActive(false);
+    SCENE.Require("Canvas/MenuFolder/ButtonMenu")->SetActive(isActive);
+    SCENE.Require("Canvas/MenuFolder/ButtonMenu/ButtonSounds")->SetActive(false);
+    SCENE.Require("Canvas/MenuFolder/ButtonMenu/ButtonMusic")->SetActive(false);
 }
 
 void SpaceShooterMain::NegateSelfActive(const std::string& path) {
-    SceneObject* object = Require(path);
+    SceneObject* object = SCENE.Require(path);
     object->SetActive(!object->ActiveSelf());
 }
 
 void SpaceShooterMain::OnClick_MenuButton() {
     const std::string menu = "Canvas/MenuFolder/ButtonMenu/";
     NegateSelfActive(menu + "ButtonSounds");
-    Require(menu + "ButtonSounds/ImageButtonOff")
+    SCENE.Require(menu + "ButtonSounds/ImageButtonOff")
         ->SetActive(!AppSettings::GetValueBool("Sounds", true));
     NegateSelfActive(menu + "ButtonMusic");
-    Require(menu + "ButtonMusic/ImageButtonOff")
+    SCENE.Require(menu + "ButtonMusic/ImageButtonOff")
         ->SetActive(!AppSettings::GetValueBool("Music", true));
 }
 
 void SpaceShooterMain::OnClick_ButtonSounds() {
     const bool on = !AppSettings::GetValueBool("Sounds", true);
     AppSettings::SetValue("Sounds", on);
-    Require("Canvas/MenuFolder/ButtonMenu/ButtonSounds/ImageButtonOff")->SetActive(!on);
+    SCENE.Require("Canvas/MenuFolder/ButtonMenu/ButtonSounds/ImageButtonOff")->SetActive(!on);
 }
 
 void SpaceShooterMain::OnClick_ButtonMusic() {
     const bool on = !AppSettings::GetValueBool("Music", true);
     AppSettings::SetValue("Music", on);
-    Require("Canvas/MenuFolder/ButtonMenu/ButtonMusic/ImageButtonOff")->SetActive(!on);
+    SCENE.Require("Canvas/MenuFolder/ButtonMenu/ButtonMusic/ImageButtonOff")->SetActive(!on);
     UpdateBackgroundMusic();
 }
 
@@ -436,9 +424,9 @@ void SpaceShooterMain::OnClick_LevelScreenShow() {
     if (sounds) sounds->AllChildrenApplyAction(Sounds::STOP);
     MenuButtonSetActive(true);
     if (myAnimator) myAnimator->RemoveAll();
-    Require("Canvas/MenuFolder/ButtonBack")->SetActive(false);
-    Require("Canvas/LevelNumber")->SetActive(false);
-    Require("Canvas/LevelsScreen")->SetActive(true);
+    SCENE.Require("Canvas/MenuFolder/ButtonBack")->SetActive(false);
+    SCENE.Require("Canvas/LevelNumber")->SetActive(false);
+    SCENE.Require("Canvas/LevelsScreen")->SetActive(true);
 }
 
 void SpaceShooterMain::OnClick_LevelsScreenButton() { reporter.GetServerInfo(); }
@@ -462,7 +450,7 @@ void SpaceShooterMain::CheckScreenResolutionChange() {
 }
 
 float SpaceShooterMain::GetCanvasWidth() {
-    auto* canvas = Require("Canvas")->GetComponent<engine::Canvas>();
+    auto* canvas = SCENE.Require("Canvas")->GetComponent<engine::Canvas>();
     if (!canvas) throw std::logic_error("\"Canvas\" has no Canvas");
     return canvas->Size().x;
 }

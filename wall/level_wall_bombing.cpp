@@ -3,8 +3,6 @@
 #include "wall/level_wall_bombing.h"
 
 #include <algorithm>
-#include <exception>
-#include <stdexcept>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/engine.h"
@@ -20,6 +18,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_rect.h"
 #include "foundation/app_settings.h"
+#include "foundation/scene_guard.h"
 #include "foundation/sounds.h"
 #include "foundation/utils.h"
 #include "shell/banner.h"
@@ -30,21 +29,7 @@ using engine::Vec3;
 
 namespace {
 
-// A scene object the builder must make; missing, it is a fault of the builder.
-SceneObject* Require(const std::string& path) {
-    SceneObject* found = Utils::Find(path);
-    if (!found) throw std::runtime_error("LevelWallBombing: the scene has no \"" + path + "\"");
-    return found;
-}
-
-template <class F>
-void Guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Utils::Log(std::string("LevelWallBombing.") + what + ": " + e.what());
-    }
-}
+constexpr SceneGuard SCENE{"LevelWallBombing", "wall"};
 
 }  // namespace
 
@@ -152,12 +137,12 @@ void LevelWallBombing::CreateSubSprite(SceneObject& panel,
 // ---- Lifecycle ----
 
 void LevelWallBombing::OnStart() {
-    Guarded("DrawLevel", [this] { DrawLevel(1); });
+    SCENE.Guarded("DrawLevel", [this] { DrawLevel(1); });
 }
 
 void LevelWallBombing::OnFrame() {
-    Guarded("AimAndFireWithKeys", [this] { AimAndFireWithKeys(); });
-    Guarded("UpdateProgressBar", [this] { UpdateProgressBar(); });
+    SCENE.Guarded("AimAndFireWithKeys", [this] { AimAndFireWithKeys(); });
+    SCENE.Guarded("UpdateProgressBar", [this] { UpdateProgressBar(); });
 }
 
 // ---- Building the wall ----
@@ -167,30 +152,32 @@ void LevelWallBombing::DrawLevel(int /*levelNum*/) {
     remainingBuildingCubes = 0;
     ballsCounter = BALLS_PER_LEVEL;
 
-    gun = Require("LevelWallBombing/GunArea");
-    targetMark = Require("LevelWallBombing/StandArea/TargetMark");
-    quadDropped = Require("LevelWallBombing/StandArea/ProgressBar/Dropped");
-    ballsCounterText = Require("Canvas/LevelWallBombingUI/BallsCounter/BallsCounterText")
+    gun = SCENE.Require("LevelWallBombing/GunArea");
+    targetMark = SCENE.Require("LevelWallBombing/StandArea/TargetMark");
+    quadDropped = SCENE.Require("LevelWallBombing/StandArea/ProgressBar/Dropped");
+    ballsCounterText = SCENE.Require("Canvas/LevelWallBombingUI/BallsCounter/BallsCounterText")
                            ->GetComponent<engine::Label>();
-    gunBody = Require("LevelWallBombing/GunArea/Gun/GunBody");
-    ballTemplate_ = Require("LevelWallBombing/Pivots/Balls/Ball1001");
-    aimTouchArea_ = Require("Canvas/LevelWallBombingUI/AimTouchArea");
-    SceneObject* toggle = Require("Canvas/LevelWallBombingUI/ToggleAutoShoot");
+    gunBody = SCENE.Require("LevelWallBombing/GunArea/Gun/GunBody");
+    ballTemplate_ = SCENE.Require("LevelWallBombing/Pivots/Balls/Ball1001");
+    aimTouchArea_ = SCENE.Require("Canvas/LevelWallBombingUI/AimTouchArea");
+    SceneObject* toggle = SCENE.Require("Canvas/LevelWallBombingUI/ToggleAutoShoot");
     toggleAutoShoot_ = toggle->GetComponent<engine::Toggle>();
     if (engine::Transform* text = toggle->GetTransform().Find("Text")) {
         toggleText_ = text->Object().GetComponent<engine::Label>();
     }
     ShootingReadFromSetting();
 
-    progressTotalSize =
-        Require("LevelWallBombing/StandArea/ProgressBar/Total")->GetTransform().LocalScale().x *
-        0.99f;
-    auto* image =
-        Require("LevelWallBombing/StandArea/Images/Image1")->GetComponent<engine::SpriteView>();
+    progressTotalSize = SCENE.Require("LevelWallBombing/StandArea/ProgressBar/Total")
+                            ->GetTransform()
+                            .LocalScale()
+                            .x *
+                        0.99f;
+    auto* image = SCENE.Require("LevelWallBombing/StandArea/Images/Image1")
+                      ->GetComponent<engine::SpriteView>();
     const std::shared_ptr<engine::Texture> picture =
         image && image->sprite ? image->sprite->texture : nullptr;
-    const SceneObject* cubeTemplate = Require("LevelWallBombing/Pivots/BuildingCube");
-    SceneObject* cubes = Require("LevelWallBombing/StandArea/Cubes");
+    const SceneObject* cubeTemplate = SCENE.Require("LevelWallBombing/Pivots/BuildingCube");
+    SceneObject* cubes = SCENE.Require("LevelWallBombing/StandArea/Cubes");
 
     const float k = CUBE_FACTOR;
     for (int r = 0; r < ROWS; ++r) {
@@ -206,7 +193,7 @@ void LevelWallBombing::DrawLevel(int /*levelNum*/) {
         }
     }
 
-    SceneObject* sphere = Require("LevelWallBombing/StandArea/" + EXPLODING_SPHERE_NAME);
+    SceneObject* sphere = SCENE.Require("LevelWallBombing/StandArea/" + EXPLODING_SPHERE_NAME);
     engine::Transform& s = sphere->GetTransform();
     s.SetLocalScale(s.LocalScale() * SPHERE_SCALE_FACTOR);
     s.SetLocalPosition({0.0f, AREA_HEIGHT_CENTRE, k});

@@ -158,6 +158,49 @@ TEST(RigidBody, ContinuousCollisionStopsAFastSmallBallAtAThinWall) {
     EXPECT_EQ(Rec(wall).contacts.size(), 1u);
 }
 
+// Continuous collision sweeps a body through the broadphase; the sweep must keep to the layer
+// matrix like every other contact, or two fast balls that may not touch bounce off each other.
+TEST(RigidBody, ContinuousCollisionKeepsToTheLayerMatrix) {
+    constexpr int BALLS = 20;
+    constexpr int OTHER_BALLS = 21;
+    struct Case {
+        const char* name;
+        int layerB;
+        bool onAFloor;
+    };
+    const Case cases[] = {
+        {"one layer that ignores itself", BALLS, false},
+        {"two layers that ignore each other", OTHER_BALLS, false},
+        {"rolling flat on a floor both touch", BALLS, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Physics::IgnoreLayerCollision(BALLS, BALLS);
+        Physics::IgnoreLayerCollision(BALLS, OTHER_BALLS);
+        Physics::IgnoreLayerCollision(OTHER_BALLS, OTHER_BALLS);
+        Harness h;
+        if (c.onAFloor) Make("Floor", Collider::Box({40, 1, 4}), {0, -0.5f, 0});
+        SceneObject* a = Make("A", Collider::Sphere(0.15f), {-2, 0.15f, 0}, Body::DYNAMIC, BALLS);
+        SceneObject* b = Make("B", Collider::Sphere(0.15f), {2, 0.15f, 0}, Body::DYNAMIC, c.layerB);
+        for (SceneObject* ball : {a, b}) {
+            RigidBody& body = Rb(ball);
+            body.SetUseGravity(false);
+            body.SetConstraints(RigidBody::FREEZE_POSITION_Y | RigidBody::FREEZE_ROTATION);
+            body.SetContinuousCollision(true);
+            ball->GetComponent<Collider>()->friction = 0.0f;
+        }
+        Rb(a).SetVelocity({20, 0, 0});
+        Rb(b).SetVelocity({-20, 0, 0});
+        h.StepSeconds(0.5f);
+        EXPECT_GT(a->GetTransform().Position().x, 6.0f);
+        EXPECT_LT(b->GetTransform().Position().x, -6.0f);
+        EXPECT_NEAR(Rb(a).Velocity().x, 20.0f, 0.5f);
+        EXPECT_NEAR(Rb(b).Velocity().x, -20.0f, 0.5f);
+        for (const ContactRecord& contact : Rec(a).contacts) EXPECT_NE(contact.other, "B");
+        Physics::ResetLayerCollisions();
+    }
+}
+
 TEST(RigidBody, SettingTheTransformOfADynamicBodyMovesItThere) {
     Harness h;
     SceneObject* ball = Make("Ball", Collider::Sphere(0.25f), {0, 0, 0}, Body::DYNAMIC);

@@ -1,11 +1,15 @@
 // Shot-ball motion: launch, the keep-moving rule, reflections and the side-wall escape, the
 // front border; the whole volley at 30, 60 and 144 frames a second.
+#include "pillars/hitting_ball.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "engine/ui/slider.h"
+#include "pillars/pillar.h"
 #include "tests/pillars/pillar_fixture.h"
 
 namespace {
@@ -77,6 +81,7 @@ TEST(HittingBallRules, ContactsReflectTheOldVelocityAboutTheNamedSidesOrTheConta
         {"Left", {1, 0, 0}, {-3, 0, 4}},      {"Right2", {0, 0, 1}, {-3, 0, 4}},
         {"Cube1", {-1, 0.5f, 0}, {-3, 0, 4}},  // contact normal, flattened
         {"Cube2", {0, 1, 0}, {3, 0, 4}},       // from straight above: nothing to reflect
+        {"Cube3", {1, 0, -0.5f}, {3, 0, 4}},   // already leaving the cube: goes on
     };
     for (const auto& c : cases) {
         const Vec3 v = HittingBall::VelocityAfterContact(c.name, c.normal, old);
@@ -110,6 +115,38 @@ TEST_F(PillarTest, ABallThatLeftTheBoardIsTakenOffAndTheVolleyCanEnd) {
     harness->StepFrames(2);
     EXPECT_TRUE(RunningBalls().empty());
 }
+
+// A ball that meets a cube near its corner at cruising speed turns back off the corner, at any
+// frame rate. Caught only after it has sunk deep into the cube, it would be pushed out of the
+// nearest side face, sent sideways and on past the pillar.
+class CornerHitAtFrameRate : public PillarTest, public ::testing::WithParamInterface<int> {
+public:
+    void SetUp() override { Start(1.0f / static_cast<float>(GetParam())); }
+};
+
+TEST_P(CornerHitAtFrameRate, ABallMeetingACubesCornerTurnsBack) {
+    std::vector<Pillar*> pillars = main->StandingPillars();
+    ASSERT_FALSE(pillars.empty());
+    const Pillar* front = *std::min_element(pillars.begin(), pillars.end(), [](auto* a, auto* b) {
+        return a->GetTransform().Position().z < b->GetTransform().Position().z;
+    });
+    const engine::SceneObject* cube = front->StandingCubes().front();
+    const Vec3 c = cube->GetTransform().Position();
+    const float half = cube->GetTransform().LossyScale().x * 0.5f;
+    engine::SceneObject* ball = Ball(*main);
+    harness->StepFrames(1);
+    // Past the face's edge by a third of the ball's radius: the corner is what it meets.
+    const float radius = ball->GetTransform().LossyScale().x * 0.5f;
+    ball->GetTransform().SetPosition({c.x + half + radius / 3.0f, 0.15f, c.z - 2.0f});
+    const Vec3 forward{0.0f, 0.0f, HittingBall::ballSpeed};
+    ball->GetComponent<engine::RigidBody>()->SetVelocity(forward);
+    ball->GetComponent<HittingBall>()->oldVel = forward;
+    harness->StepSeconds(0.25f);
+    EXPECT_LT(ball->GetComponent<engine::RigidBody>()->Velocity().z, 0.0f);
+    EXPECT_LT(ball->GetTransform().Position().z, c.z);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, CornerHitAtFrameRate, ::testing::Values(30, 60, 144));
 
 // A volley at one frame rate: every ball cruises flat at the set speed, cubes are hit, and
 // the balls leave by the front border, after which the board is pushed once.

@@ -4,6 +4,7 @@
 // replay shows none of it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -76,7 +77,8 @@ struct PlayResult {
     std::string settings;
 };
 
-PlayResult Play(const std::string& replayText, const TempFolder& folder, int seconds = 45) {
+PlayResult Play(const std::string& replayText, const TempFolder& folder, int seconds = 45,
+                const std::string& frameSeconds = "0.02") {
     const std::string& dir = folder.Path();
     {
         std::ofstream replay(dir + "volleys.txt");
@@ -84,7 +86,7 @@ PlayResult Play(const std::string& replayText, const TempFolder& folder, int sec
     }
     const AppRun run =
         RunApp({"--headless", "--game", "SampleScene", "--seconds", std::to_string(seconds),
-                "--fixed-dt", "0.02", "--seed", "3", "--data-dir", dir + "data", "--replay",
+                "--fixed-dt", frameSeconds, "--seed", "3", "--data-dir", dir + "data", "--replay",
                 dir + "volleys.txt", "--dump", dir + "dump.json"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     auto decoded = [](const std::string& path) {
@@ -162,6 +164,38 @@ TEST(PillarE2e, AToolBoughtThroughTheReplayTakesItsPrice) {
     const TempFolder other;
     const PlayResult idle = Play("", other, 2);
     EXPECT_EQ(Entry(idle.dump, "Canvas/PanelUserDiamonds/Text").text, "100");
+}
+
+// The x of a dumped object's position (-1000 when it is not in the dump).
+float XOf(const std::string& dump, const std::string& path) {
+    const std::regex entry("\\{\"path\": \"" + path + "\"[^\\n]*\"position\": \\[([-0-9.e]+)");
+    std::smatch m;
+    return std::regex_search(dump, m, entry) ? std::stof(m[1].str()) : -1000.0f;
+}
+
+// Left held for half a second turns the aim as far at any frame rate, and Space fires the
+// volley: balls leave the magazine. Without the key lines the shooter stays straight and the
+// magazine full.
+TEST(PillarE2e, TheLeftArrowTurnsTheAimAndSpaceFiresTheVolleyAtAnyFrameRate) {
+    const std::string keys =
+        "1.00 keydown Left\n1.50 keyup Left\n1.60 keydown Space\n1.65 keyup Space\n";
+    const std::string barrel = "Shooter/Barrel";
+    const std::string magazine = "Board/CanvasBallsSubCounter/TextArea";
+    // 0.5 s at 0.8 slider units a second, on a barrel 0.3 in front of the shooter's pivot.
+    const float turned = 0.3f * std::sin(-0.4f * 89.0f * 3.14159265f / 180.0f);
+    for (const char* frameSeconds : {"0.0333333", "0.0166667", "0.0069444"}) {
+        SCOPED_TRACE(frameSeconds);
+        const TempFolder folder;
+        const PlayResult played = Play(keys, folder, 3, frameSeconds);
+        EXPECT_NEAR(XOf(played.dump, barrel), turned, 0.02f);
+        const std::string left = Entry(played.dump, magazine).text;
+        EXPECT_LT(std::stoi(left.empty() ? "10" : left), 10) << left;
+
+        const TempFolder other;
+        const PlayResult idle = Play("", other, 3, frameSeconds);
+        EXPECT_NEAR(XOf(idle.dump, barrel), 0.0f, 1e-4f);
+        EXPECT_EQ(Entry(idle.dump, magazine).text, "10");
+    }
 }
 
 }  // namespace
