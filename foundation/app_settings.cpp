@@ -40,8 +40,13 @@ std::string Trim(const std::string& text) {
 
 // A stored line as the parse reads it: the line end of a CR LF file and any leading white
 // space go, and nothing else, so that a value keeps the trailing blanks it was saved with.
+std::string_view DropTrailingReturns(std::string_view text) {
+    while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    return text;
+}
+
 std::string_view LineBody(std::string_view piece) {
-    while (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    piece = DropTrailingReturns(piece);
     while (!piece.empty() && IsSpace(piece.front())) piece.remove_prefix(1);
     return piece;
 }
@@ -402,7 +407,9 @@ void AppSettings::SettingFile::SetAllTextLocked(const std::string& data, Notes& 
                             ": ignored a pair before the first section: " + line);
             continue;
         }
-        current->SetValue(parts[0], parts[1]);
+        // A value cut at a second separator may end where a carriage return stood; the save
+        // would write it at the line's end, where the next load drops it.
+        current->SetValue(parts[0], std::string(DropTrailingReturns(parts[1])));
     }
 }
 
