@@ -590,3 +590,63 @@ TEST(ReportThreadsDeathTest, AnExitWaitsForARunningReport) {
         },
         ::testing::ExitedWithCode(3), "the report ended");
 }
+
+namespace {
+
+// Starts a report at every scene start and, each frame, reads what the report threads write.
+class ReloadingController : public engine::ComponentOf<ReloadingController> {
+public:
+    void OnStart() override {
+        reporter.SceneStart();
+        reporter.SendLevelStart();
+    }
+    void OnFrame() override {
+        Utils::CurrentLevel();
+        LevelManager levels;
+        levels.GetLevelDef(1000);
+        reporter.PopMsgBoxInfo();
+    }
+    GameReporter reporter{GameReporter::BubbleShooterDef()};
+};
+
+}  // namespace
+
+// Scenes reloaded while their reports answer with notices, parameters and levels: every
+// report that was taken is carried out, and the shared settings, level table and slots stay
+// whole. Under ThreadSanitizer this is the test of the report threads against the main thread.
+TEST_F(GameReporterTest, ReportThreadsRunAgainstSceneReloads) {
+    std::atomic<int> answered{0};
+    server.SetResponder([&answered](const std::vector<std::string>&) {
+        const int n = ++answered;
+        return std::vector<std::string>{
+            "NotifyAndContinue=Hi " + std::to_string(n) + "$;UpdateParameters=CurrentLevel<<<" +
+            std::to_string(n) + "$R" + std::to_string(n) +
+            "<<<x;AddLevels=" + std::to_string(9000 + n) + "~Basic~r^g|b^y"};
+    });
+    engine::Engine& engine = harness.GetEngine();
+    engine.RegisterScene("Reloading", [](engine::Scene&) {
+        engine::CreateObject("Main")->AddComponent<ReloadingController>();
+    });
+    constexpr int RELOADS = 30;
+    for (int i = 0; i < RELOADS; ++i) {
+        ASSERT_TRUE(harness.LoadScene("Reloading"));
+        harness.StepFrames(3);
+    }
+    ASSERT_TRUE(ReportThreads::WaitAll(THREAD_WAIT));
+    harness.StepFrames(1);
+    int dropped = 0;
+    for (const std::string& line : harness.LogLines()) {
+        if (line.find("report is dropped") != std::string::npos) ++dropped;
+    }
+    ASSERT_TRUE(server.WaitForConversations(RELOADS - dropped, WAIT));
+    EXPECT_EQ(answered.load(), RELOADS - dropped);
+    EXPECT_FALSE(harness.LogContains("Failed to send message"));
+    for (int n = 1; n <= answered.load(); ++n) {
+        EXPECT_EQ(AppSettings::GetValue("R" + std::to_string(n)), "x");
+    }
+    LevelManager levels;
+    const std::string extra = levels.ReadAllExtraLevels();
+    for (int n = 1; n <= answered.load(); ++n) {
+        EXPECT_NE(extra.find(std::to_string(9000 + n) + "~Basic~"), std::string::npos) << n;
+    }
+}
