@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>  // for std::to_chars
 #include <memory>
+#include <string_view>
 
 #include "foundation/atomic_file.h"
 #include "foundation/utils.h"
@@ -35,6 +36,80 @@ std::string Trim(const std::string& text) {
     while (begin < end && IsSpace(text[begin])) ++begin;
     while (end > begin && IsSpace(text[end - 1])) --end;
     return text.substr(begin, end - begin);
+}
+
+// A stored line as the parse reads it: the line end of a CR LF file and any leading white
+// space go, and nothing else, so that a value keeps the trailing blanks it was saved with.
+std::string_view DropTrailingReturns(std::string_view text) {
+    while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    return text;
+}
+
+std::string_view LineBody(std::string_view piece) {
+    piece = DropTrailingReturns(piece);
+    while (!piece.empty() && IsSpace(piece.front())) piece.remove_prefix(1);
+    return piece;
+}
+
+// Control characters other than white space never occur in a settings text: they mark zero
+// bytes, binary data or UTF-16.
+bool IsForeignControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 && !IsSpace(c);
+}
+
+// Whether `text` is a settings text whose parse keeps what it holds: only text characters,
+// its first line a section header or a pair, and at least one header. A text without any
+// line is an empty store. Anything else (zero bytes, binary, UTF-16, a doubled byte-order
+// mark, an encoded text whose prefix is misspelt) would lose every line at the next save.
+bool IsSettingsText(const std::string& text) {
+    if (std::any_of(text.begin(), text.end(), IsForeignControl)) return false;
+    bool first = true;
+    bool anyHeader = false;
+    for (const std::string& piece : Utils::Split(text, "\n")) {
+        const std::string_view line = LineBody(piece);
+        if (line.empty()) continue;
+        const bool header = line.front() == '[';
+        if (first && !header &&
+            line.find(AppSettings::SettingSection::keyValueSeperator) == std::string_view::npos) {
+            return false;
+        }
+        first = false;
+        anyHeader = anyHeader || header;
+    }
+    return first || anyHeader;
+}
+
+// Why the file cannot hold the pair (its line would read back as something else), or "".
+std::string WhyNotStorable(const std::string& key, const std::string& value) {
+    const std::string& separator = AppSettings::SettingSection::keyValueSeperator;
+    auto hasControl = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 && c != '\t';
+        });
+    };
+    if (hasControl(key) || hasControl(value)) return "holds a line break or a control character";
+    if (!key.empty() && key.front() == '[') return "the key begins with \"[\"";
+    if (!key.empty() && IsSpace(key.front())) return "the key begins with white space";
+    if (!key.empty() && key.back() == '=') return "the key ends with \"=\"";
+    if (key.find(separator) != std::string::npos) return "the key holds \"" + separator + "\"";
+    if (value.find(separator) != std::string::npos) {
+        return "the value holds \"" + separator + "\"";
+    }
+    return "";
+}
+
+// Long keys are cut in log lines; values are never logged.
+std::string KeyForLog(const std::string& key) {
+    constexpr std::size_t SHOWN = 80;
+    return key.size() <= SHOWN ? key : key.substr(0, SHOWN) + "...";
+}
+
+// What the duplicate-section messages show of a text: its start, and its size when longer.
+std::string Excerpt(const std::string& text) {
+    constexpr std::size_t SHOWN = 512;
+    if (text.size() <= SHOWN) return text;
+    return text.substr(0, SHOWN) + "... (" + std::to_string(text.size()) + " bytes in all)";
 }
 
 std::string Header(const std::string& sectionName) { return "[" + sectionName + "]"; }
@@ -169,13 +244,41 @@ bool AppSettings::SettingFile::UpdateValue(
         const std::string header = Header(sectionName);
         const SettingSection* existing = FindSection(header);
         if (std::optional<std::string> value = update(existing ? existing->GetValue(key) : "")) {
-            FindOrAddSection(header).SetValue(key, *value);
-            SaveLocked(notes);
-            stored = true;
+            stored = SetLocked(header, key, *value, notes);
+            if (stored) SaveLocked(notes);
         }
     }
     LogNotes(notes);
     return stored;
+}
+
+int AppSettings::SettingFile::SetValues(
+    const std::string& sectionName, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    Notes notes;
+    int stored = 0;
+    {
+        std::lock_guard lock(mutex_);
+        EnsureLoaded(notes);
+        const std::string header = Header(sectionName);
+        for (const auto& [key, value] : pairs) {
+            if (SetLocked(header, key, value, notes)) ++stored;
+        }
+        if (stored > 0) SaveLocked(notes);
+    }
+    LogNotes(notes);
+    return stored;
+}
+
+bool AppSettings::SettingFile::SetLocked(const std::string& header, const std::string& key,
+                                         const std::string& value, Notes& notes) {
+    const std::string why = WhyNotStorable(key, value);
+    if (!why.empty()) {
+        notes.push_back("Settings file " + fileName + ": refused the key \"" + KeyForLog(key) +
+                        "\" (" + why + ")");
+        return false;
+    }
+    FindOrAddSection(header).SetValue(key, value);
+    return true;
 }
 
 void AppSettings::SettingFile::load() {
@@ -240,6 +343,11 @@ void AppSettings::SettingFile::LoadLocked(Notes& notes) {
             return;
         }
     }
+    if (!IsSettingsText(text)) {
+        sections_.emplace();
+        MoveAsideLocked("corrupt", "is not a settings text", notes);
+        return;
+    }
     SetAllTextLocked(text, notes);
 }
 
@@ -271,17 +379,18 @@ void AppSettings::SettingFile::SetAllTextLocked(const std::string& data, Notes& 
     sections_.emplace();
     SettingSection* current = nullptr;
     for (const std::string& piece : Utils::Split(data, "\n")) {
-        const std::string line = Trim(piece);
+        const std::string line(LineBody(piece));
         if (line.empty()) continue;
         if (line.front() == '[') {
-            if (SettingSection* existing = FindSection(line)) {
-                notes.push_back("In 'SetAllText()' Duplicate Section detected - " + line +
+            const std::string header = Trim(line);
+            if (SettingSection* existing = FindSection(header)) {
+                notes.push_back("In 'SetAllText()' Duplicate Section detected - " + header +
                                 " in file " + fileName);
-                notes.push_back("Data from file is:\n" + data);
-                notes.push_back("Data already in memory:\n" + GetAllTextLocked());
+                notes.push_back("Data from file is:\n" + Excerpt(data));
+                notes.push_back("Data already in memory:\n" + Excerpt(GetAllTextLocked()));
                 current = existing;
             } else {
-                current = &FindOrAddSection(line);
+                current = &FindOrAddSection(header);
             }
             continue;
         }
@@ -298,7 +407,9 @@ void AppSettings::SettingFile::SetAllTextLocked(const std::string& data, Notes& 
                             ": ignored a pair before the first section: " + line);
             continue;
         }
-        current->SetValue(parts[0], parts[1]);
+        // A value cut at a second separator may end where a carriage return stood; the save
+        // would write it at the line's end, where the next load drops it.
+        current->SetValue(parts[0], std::string(DropTrailingReturns(parts[1])));
     }
 }
 
@@ -334,6 +445,9 @@ AppSettings::SettingFile& AppSettings::scoreSetting() { return *Scores(); }
 std::string AppSettings::GetValue(const std::string& key) { return GetValue(general, key); }
 void AppSettings::SetValue(const std::string& key, const std::string& value) {
     SetValue(general, key, value);
+}
+int AppSettings::SetValues(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    return App()->SetValues(general, pairs);
 }
 int AppSettings::GetValueInt(const std::string& key, int defaultValue) {
     return GetValueInt(general, key, defaultValue);

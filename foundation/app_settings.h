@@ -54,6 +54,9 @@ public:
         bool GetValueBool(const std::string& sectionName, const std::string& key,
                           bool defaultValue);
         // Sets the value (the section is added at the end when new), then rewrites the file.
+        // A pair the file cannot hold (its line would read back as something else: a key
+        // beginning with "[" or white space, a key ending with "=", the separator or a line
+        // break in either) is refused with a log line.
         void SetValue(const std::string& sectionName, const std::string& key,
                       const std::string& value);
         // Stored as "True" / "False". (A template so that a string literal never picks it.)
@@ -68,6 +71,11 @@ public:
         bool UpdateValue(
             const std::string& sectionName, const std::string& key,
             const std::function<std::optional<std::string>(const std::string&)>& update);
+
+        // Sets every pair (refusing as SetValue does), then rewrites the file once. Returns
+        // how many were stored.
+        int SetValues(const std::string& sectionName,
+                      const std::vector<std::pair<std::string, std::string>>& pairs);
 
         // Reads the file afresh, replacing the in-memory copy. A missing file is an empty
         // store; a file that cannot be read or decoded is moved aside and the store starts
@@ -89,6 +97,8 @@ public:
         void LoadLocked(Notes& notes);
         void SaveLocked(Notes& notes);
         void SetAllTextLocked(const std::string& data, Notes& notes);
+        bool SetLocked(const std::string& header, const std::string& key, const std::string& value,
+                       Notes& notes);
         std::string GetAllTextLocked() const;
         SettingSection* FindSection(const std::string& header);
         SettingSection& FindOrAddSection(const std::string& header);
@@ -111,6 +121,8 @@ public:
     // "app_settings.txt", section "General".
     static std::string GetValue(const std::string& key);
     static void SetValue(const std::string& key, const std::string& value);
+    // Several keys with one rewrite of the file.
+    static int SetValues(const std::vector<std::pair<std::string, std::string>>& pairs);
     static int GetValueInt(const std::string& key, int defaultValue);
     static float GetValueFloat(const std::string& key, float defaultValue);
     static bool GetValueBool(const std::string& key, bool defaultValue);

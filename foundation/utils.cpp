@@ -436,7 +436,7 @@ void Utils::Log(const std::string& msg) {
         log = TheLog();
     } catch (const std::exception&) {
         // No app folder yet (no engine): the message still reaches the debug log.
-        engine::DebugLog::Log(msg);
+        engine::DebugLog::Log(MyLog::Capped(msg));
         return;
     }
     log->Log(msg);

@@ -99,20 +99,16 @@ void StoreNotice(const Context& context, const std::string& value, bool exitOnOk
     context.slot->Put(std::move(info));
 }
 
+// One rewrite of the settings for the whole list: an answer may carry thousands of items.
+// Keys and values the settings file cannot hold are refused (and logged) by the store.
 void UpdateParameters(const std::string& value) {
+    std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::string& item : Utils::Split(value, ITEM_SEPARATOR)) {
-        const std::vector<std::string> parts = Utils::Split(Trim(item), PARAMETER_SEPARATOR);
-        if (parts.size() != 2) continue;
-        const std::string& key = parts[0];
-        // A line break would split the stored line and lose the value on the next load.
-        if (key.empty() || key.find_first_of("\r\n") != std::string::npos ||
-            parts[1].find_first_of("\r\n") != std::string::npos) {
-            engine::DebugLog::Log("UpdateParameters: skipped an item that cannot be stored: " +
-                                  item);
-            continue;
-        }
-        AppSettings::SetValue(key, parts[1]);
+        std::vector<std::string> parts = Utils::Split(Trim(item), PARAMETER_SEPARATOR);
+        if (parts.size() != 2 || parts[0].empty()) continue;
+        pairs.emplace_back(std::move(parts[0]), std::move(parts[1]));
     }
+    if (!pairs.empty()) AppSettings::SetValues(pairs);
 }
 
 void AddLevels(const Context& context, const std::string& value) {

@@ -8,12 +8,15 @@
 
 #include <condition_variable>
 #include <cstdlib>  // for on_exit, std::_Exit
+#include <deque>
 #include <exception>
 #include <list>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/core/debug_log.h"
+#include "foundation/utils.h"
 
 namespace {
 
@@ -22,11 +25,19 @@ struct Entry {
     bool done = false;
 };
 
+struct Work {
+    std::string name;
+    std::function<void()> run;
+};
+
 struct Registry {
     std::mutex mutex;
     std::condition_variable changed;
     // A list, so that a running thread's entry never moves.
     std::list<Entry> entries;
+    // Reports that wait for a free thread, oldest first.
+    std::deque<Work> waiting;
+    ReportThreads::Limits limits;
     bool closed = false;
     int running = 0;
 };
@@ -60,35 +71,67 @@ void OnProcessExit(int status, void*) {
     std::_Exit(status);
 }
 
+void RunOne(const Work& work) {
+    pthread_setname_np(pthread_self(), work.name.substr(0, 15).c_str());
+    try {
+        work.run();
+    } catch (const std::exception& e) {
+        engine::DebugLog::Log("Report thread " + work.name + " failed: " + e.what());
+    } catch (...) {
+        engine::DebugLog::Log("Report thread " + work.name + " failed");
+    }
+}
+
+// A thread runs its report, then the waiting ones, until none is left.
+void ThreadBody(Registry& registry, Entry& entry, Work work) {
+    for (;;) {
+        RunOne(work);
+        std::lock_guard lock(registry.mutex);
+        if (registry.closed || registry.waiting.empty()) {
+            entry.done = true;
+            --registry.running;
+            registry.changed.notify_all();
+            return;
+        }
+        work = std::move(registry.waiting.front());
+        registry.waiting.pop_front();
+    }
+}
+
 }  // namespace
 
 bool ReportThreads::Start(const std::string& name, std::function<void()> work) {
     Registry& registry = TheRegistry();
-    std::lock_guard lock(registry.mutex);
-    ReapFinished(registry);
-    if (registry.closed) {
-        engine::DebugLog::Log("The app is closing; no report thread \"" + name + "\" is started");
-        return false;
-    }
-    Entry& entry = registry.entries.emplace_back();
-    ++registry.running;
-    // The thread takes the lock to mark itself done, so it cannot finish before `entry.thread`
-    // has been assigned here.
-    entry.thread = std::thread([&registry, &entry, name, work = std::move(work)] {
-        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-        try {
-            work();
-        } catch (const std::exception& e) {
-            engine::DebugLog::Log("Report thread " + name + " failed: " + e.what());
-        } catch (...) {
-            engine::DebugLog::Log("Report thread " + name + " failed");
+    std::string refusal;
+    {
+        std::lock_guard lock(registry.mutex);
+        ReapFinished(registry);
+        if (registry.closed) {
+            // The app log may already be gone at exit.
+            engine::DebugLog::Log("The app is closing; no report thread \"" + name +
+                                  "\" is started");
+            return false;
         }
-        std::lock_guard doneLock(registry.mutex);
-        entry.done = true;
-        --registry.running;
-        registry.changed.notify_all();
-    });
-    return true;
+        if (registry.running < registry.limits.maxRunning) {
+            Entry& entry = registry.entries.emplace_back();
+            ++registry.running;
+            // The thread takes the lock before it touches `entry`, so it cannot finish before
+            // `entry.thread` has been assigned here.
+            entry.thread = std::thread(&ThreadBody, std::ref(registry), std::ref(entry),
+                                       Work{name, std::move(work)});
+            return true;
+        }
+        if (static_cast<int>(registry.waiting.size()) < registry.limits.maxWaiting) {
+            registry.waiting.push_back({name, std::move(work)});
+            return true;
+        }
+        refusal = "Too many server reports at once (" + std::to_string(registry.running) +
+                  " running, " + std::to_string(registry.waiting.size()) + " waiting); a \"" +
+                  name + "\" report is dropped";
+    }
+    // Outside the lock: the log may take its own.
+    Utils::Log(refusal);
+    return false;
 }
 
 int ReportThreads::Running() {
@@ -110,6 +153,8 @@ bool ReportThreads::Shutdown(std::chrono::milliseconds timeout) {
     Registry& registry = TheRegistry();
     std::unique_lock lock(registry.mutex);
     registry.closed = true;
+    // Reports that never started are not worth holding the exit for.
+    registry.waiting.clear();
     const bool idle =
         registry.changed.wait_for(lock, timeout, [&] { return registry.running == 0; });
     ReapFinished(registry);
@@ -122,8 +167,15 @@ bool ReportThreads::Shutdown(std::chrono::milliseconds timeout) {
     return false;
 }
 
+void ReportThreads::SetLimits(const Limits& limits) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.limits = limits;
+}
+
 void ReportThreads::ResetForTests() {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     registry.closed = false;
+    registry.limits = Limits{};
 }

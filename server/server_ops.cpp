@@ -3,6 +3,7 @@
 // behind a lock; a download happens outside it (two first conversations may both fetch).
 #include "server/server_ops.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -81,14 +82,18 @@ std::unique_ptr<ServerOps::Connection> ServerOps::Connection::MakeConnection() {
 bool ServerOps::Connection::Connect() {
     try {
         Close();
-        std::string host = getIp();
-        if (host.empty()) throw ConnectionError("No address of the game server is known");
         socketConnection = std::make_unique<TcpClient>();
         TcpClient::Options options;
         options.receiveBufferSize = def_.receiveBufferSize;
         options.receiveTimeoutMs = def_.receiveTimeoutMs;
         options.sendTimeoutMs = def_.sendTimeoutMs;
-        socketConnection->Connect(host, def_.port, options);
+        if (def_.openSocket) {
+            socketConnection->Adopt(def_.openSocket(), options);
+        } else {
+            std::string host = getIp();
+            if (host.empty()) throw ConnectionError("No address of the game server is known");
+            socketConnection->Connect(host, def_.port, options);
+        }
         stream = std::make_unique<NetworkStream>(*socketConnection);
         ReadLine();  // the greeting says nothing we need
         return true;
@@ -207,9 +212,18 @@ void ServerOps::Connection::WriteIntThenBytes(std::span<const std::uint8_t> byte
 }
 
 std::vector<std::uint8_t> ServerOps::Connection::ReadIntThenBytes() {
-    int length = ReadInt();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    ReadNBytes(bytes, bytes.size());
+    const auto length = static_cast<std::size_t>(ReadInt());
+    // The announced length is only a claim: memory grows with the bytes that really arrive,
+    // so a peer that announces megabytes and sends nothing costs one chunk.
+    std::vector<std::uint8_t> bytes;
+    if (!stream) return bytes;
+    std::uint8_t chunk[READ_CHUNK_BYTES];
+    while (bytes.size() < length) {
+        const std::size_t want = std::min(sizeof chunk, length - bytes.size());
+        const std::size_t got = stream->Read(std::span(chunk, want));
+        if (got == 0) throw ConnectionError(READ_END_OF_STREAM);
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
     return bytes;
 }
 

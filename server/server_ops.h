@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,6 +33,8 @@ public:
     // No frame we accept is longer: a broken or hostile length field must not make us
     // allocate gigabytes.
     static constexpr std::size_t MAX_FRAME_LENGTH = 16 * 1024 * 1024;
+    // A payload is read in pieces of at most this size, its buffer growing as they arrive.
+    static constexpr std::size_t READ_CHUNK_BYTES = 16 * 1024;
 
     static inline const std::string SERVER_IP_KEY = "ServerIp";
     static inline const std::string ADDRESS_LINK_KEY = "ServerAddressLink";
@@ -57,6 +60,9 @@ public:
         // The address document: one small text.
         int downloadTimeoutMs = 10000;
         std::size_t maxDownloadBytes = 4096;
+        // Tests and fuzzing: when set, a conversation runs over the connected socket this
+        // returns (negative: the connect fails) instead of dialling the server's host.
+        std::function<int()> openSocket;
     };
     static ConnectionDef DefaultConnectionDef() { return {}; }
     // Used by every connection made afterwards; safe from any thread.

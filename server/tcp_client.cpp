@@ -30,12 +30,14 @@ void SetOption(int fd, int level, int name, const void* value, socklen_t size) {
     }
 }
 
-void ApplyOptions(int fd, const TcpClient::Options& options) {
+// `tcp`: the socket is a TCP one (an adopted socket pair has no Nagle delay to turn off).
+void ApplyOptions(int fd, const TcpClient::Options& options, bool tcp) {
     SetOption(fd, SOL_SOCKET, SO_RCVBUF, &options.receiveBufferSize, sizeof(int));
     timeval receive = ToTimeval(options.receiveTimeoutMs);
     SetOption(fd, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof(receive));
     timeval send = ToTimeval(options.sendTimeoutMs);
     SetOption(fd, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof(send));
+    if (!tcp) return;
     int on = 1;
     SetOption(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
 }
@@ -68,7 +70,7 @@ void TcpClient::Connect(const std::string& host, int port, const Options& option
             continue;
         }
         try {
-            ApplyOptions(fd, options);
+            ApplyOptions(fd, options, true);
         } catch (const ConnectionError& e) {
             lastError = e.what();
             ::close(fd);
@@ -87,6 +89,18 @@ void TcpClient::Connect(const std::string& host, int port, const Options& option
     if (fd_ < 0) {
         throw ConnectionError("Cannot connect to " + host + ":" + service + ": " + lastError);
     }
+}
+
+void TcpClient::Adopt(int fd, const Options& options) {
+    Close();
+    if (fd < 0) throw ConnectionError("No socket to adopt");
+    try {
+        ApplyOptions(fd, options, false);
+    } catch (const ConnectionError&) {
+        ::close(fd);
+        throw;
+    }
+    fd_ = fd;
 }
 
 bool TcpClient::Close(std::string* error) {

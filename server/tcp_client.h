@@ -30,6 +30,9 @@ public:
 
     // Resolves the host and tries each of its addresses in turn; throws when none answers.
     void Connect(const std::string& host, int port, const Options& options);
+    // Takes over a socket that is already connected (a socket pair in tests), applying the
+    // options; throws for a negative descriptor.
+    void Adopt(int fd, const Options& options);
     bool IsConnected() const { return fd_ >= 0; }
     // Closes the socket; false (with the reason in `error`) when the system refused.
     bool Close(std::string* error = nullptr);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>  // for wait4
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,6 @@ std::string ReadTextFile(const std::string& path) {
     return text.str();
 }
 
-
 AppRun RunApp(const std::vector<std::string>& args, int timeoutSeconds) {
     return RunProgram(ARCADE_APP_PATH, args, "", timeoutSeconds);
 }
@@ -39,7 +39,8 @@ AppRun RunProgram(const std::string& program, const std::vector<std::string>& ar
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (!workingFolder.empty()) {
@@ -55,18 +56,20 @@ AppRun RunProgram(const std::string& program, const std::vector<std::string>& ar
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
+    rusage usage{};
     for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) break;
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            wait4(pid, &status, 0, &usage);
             run.output = "timed out\n";
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peakRssKb = usage.ru_maxrss;
     run.output += ReadTextFile(outputPath);
     return run;
 }

@@ -7,6 +7,7 @@
 struct AppRun {
     int exitCode = -1;
     std::string output;  // stdout and stderr together
+    long peakRssKb = 0;  // the most memory the run held at once
 };
 
 // Runs arcade-four with the arguments; kills it after `timeoutSeconds`.

@@ -1,8 +1,10 @@
 // The settings store: file format in both forms, parse rules, typed reads, score operations,
-// crash-safe saves, undecodable files and use from many threads.
+// crash-safe saves, undecodable and foreign files, pairs the file cannot hold and use from many
+// threads.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -147,12 +149,52 @@ TEST_F(SettingsTest, TypedReadsFallBackToTheCallersDefault) {
     EXPECT_FLOAT_EQ(AppSettings::GetValueFloat("Missing", 2.5f), 2.5f);
 }
 
-TEST_F(SettingsTest, ReloadCutsAtASecondSeparatorAndTrimsLineEnds) {
-    AppSettings::SetValue("Cut", "left======right");
-    AppSettings::SetValue("Blanks", "  padded  ");
+// Whatever the store accepts reads back the same after a restart, blanks included.
+TEST_F(SettingsTest, AcceptedValuesSurviveARestartExactly) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"Blanks", "   "},     {"Padded", "  padded  "},  {"Tab", "\tx\t"},
+        {"Equals", "=x="},     {"FiveEquals", "a=====b"}, {"Key with blanks ", " v"},
+        {"", "the empty key"}, {"Ключ", "ünïcødé ;=|#"},  {"Empty", ""},
+    };
+    for (bool superUser : {false, true}) {
+        SCOPED_TRACE(superUser ? "readable" : "encoded");
+        SetSuperUser(superUser);
+        for (const auto& [key, value] : pairs) AppSettings::SetValue(key, value);
+        const std::string text = AppSettings::appSetting().GetAllText();
+        Restart();
+        for (const auto& [key, value] : pairs) {
+            EXPECT_EQ(AppSettings::GetValue(key), value) << "key \"" << key << "\"";
+        }
+        EXPECT_EQ(AppSettings::appSetting().GetAllText(), text);
+    }
+}
+
+// A pair whose line would read back as something else is refused and logged, and the rest of
+// the file keeps its meaning.
+TEST_F(SettingsTest, PairsTheFileCannotHoldAreRefused) {
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"[Evil", "1"},
+        {"[Evil]", ""},
+        {"a======b", "1"},
+        {"k1", "left======right"},
+        {"k2", "line\nbreak"},
+        {"k3\r", "v"},
+        {"k4", "carriage\rreturn"},
+        {" lead", "v"},
+        {"ends=", "v"},
+        {"k5", std::string("nul\0byte", 8)},
+    };
+    AppSettings::SetValue("Before", "1");
+    for (const auto& [key, value] : refused) {
+        SCOPED_TRACE("key \"" + key + "\"");
+        harness->ClearLog();
+        AppSettings::SetValue(key, value);
+        EXPECT_EQ(AppSettings::GetValue(key), "");
+        EXPECT_TRUE(harness->LogContains("refused the key"));
+    }
+    AppSettings::SetValue("After", "2");
     Restart();
-    EXPECT_EQ(AppSettings::GetValue("Cut"), "left");
-    EXPECT_EQ(AppSettings::GetValue("Blanks"), "  padded");
+    EXPECT_EQ(AppSettings::appSetting().GetAllText(), "[General]\nBefore======1\nAfter======2\n");
 }
 
 TEST_F(SettingsTest, ParseAcceptsCarriageReturnsAndBlankLinesAndReportsStrayLines) {
@@ -187,6 +229,18 @@ TEST_F(SettingsTest, DuplicateSectionIsMergedLaterValueWinsAndIsLogged) {
     // The app log has them too.
     EXPECT_NE(ReadFile("log.txt").find("Duplicate Section detected - [General]"),
               std::string::npos);
+}
+
+// The duplicate-section lines show the start of a large file, not all of it.
+TEST_F(SettingsTest, DuplicateSectionLogsOnlyTheStartOfALargeFile) {
+    std::string data = "[General]\n";
+    for (int i = 0; i < 20000; ++i) data += "Key" + std::to_string(i) + "======value\n";
+    data += "[General]\nLast======1\n";
+    WriteFile("app_settings.txt", BOM + Utils::Encrypt(data));
+    EXPECT_EQ(AppSettings::GetValue("Last"), "1");
+    EXPECT_TRUE(harness->LogContains("Duplicate Section detected - [General]"));
+    EXPECT_TRUE(harness->LogContains(std::to_string(data.size()) + " bytes in all)"));
+    EXPECT_LT(ReadFile("log.txt").size(), 4096u);
 }
 
 TEST_F(SettingsTest, ScoreOperations) {
@@ -307,6 +361,69 @@ TEST_F(SettingsTest, UndecodableFileIsMovedAsideAndStoreStartsEmpty) {
     WriteFile("app_settings.txt", broken + "2");
     EXPECT_EQ(AppSettings::GetValue("CurrentLevel"), "");
     EXPECT_EQ(FilesStartingWith(Folder(), "app_settings.txt.corrupt-").size(), 2u);
+}
+
+// A file that is neither encoded nor a settings text would lose every line at the next save,
+// so it is kept aside like an undecodable one; a plain text that parses stays where it is.
+TEST_F(SettingsTest, AFileThatIsNoSettingsTextIsMovedAside) {
+    std::string binary;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1103515245u + 12345u;
+        binary += static_cast<char>(state >> 24);
+    }
+    const std::string plain = "[General]\nCurrentLevel======7\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : plain) utf16 += std::string{c, '\0'};
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"zero bytes", std::string(4096, '\0')},
+        {"random binary", binary},
+        {"UTF-16", utf16},
+        {"doubled byte-order mark", BOM + BOM + Utils::Encrypt(plain)},
+        {"misspelt prefix", BOM + "hiddeN" + Base64::Encode(plain)},
+        {"only pairs before any section", BOM + "CurrentLevel======7\n"},
+        {"encoded binary", BOM + Utils::Encrypt(std::string(64, '\x01'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        for (const std::string& name : FilesStartingWith(Folder(), "app_settings.txt.corrupt-")) {
+            std::filesystem::remove(PathOf(name));
+        }
+        WriteFile("app_settings.txt", c.bytes);
+        EXPECT_EQ(AppSettings::GetValueInt("CurrentLevel", 1), 1);
+        EXPECT_FALSE(Exists("app_settings.txt"));
+        const std::vector<std::string> kept =
+            FilesStartingWith(Folder(), "app_settings.txt.corrupt-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadFile(kept[0]), c.bytes);
+        Utils::SetCurrentLevel(3);
+        EXPECT_EQ(ReadFile(kept[0]), c.bytes);
+    }
+
+    const std::vector<Case> staying = {
+        {"plain", BOM + plain},
+        {"plain without a byte-order mark", plain},
+        {"CR LF and blank lines", BOM + "\r\n[General]\r\nCurrentLevel======7\r\n\r\n"},
+        {"a stray line after the header", plain + "no separator\n"},
+        {"a pair before the header", "Orphan======1\n" + plain},
+    };
+    for (const Case& c : staying) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        WriteFile("app_settings.txt", c.bytes);
+        EXPECT_EQ(AppSettings::GetValueInt("CurrentLevel", 1), 7);
+        EXPECT_EQ(ReadFile("app_settings.txt"), c.bytes);
+    }
+    // An empty file holds nothing to lose.
+    Restart();
+    WriteFile("app_settings.txt", BOM);
+    EXPECT_EQ(AppSettings::GetValue("CurrentLevel"), "");
+    EXPECT_TRUE(Exists("app_settings.txt"));
 }
 
 TEST_F(SettingsTest, UnreadableFileIsMovedAsideToo) {

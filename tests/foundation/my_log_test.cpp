@@ -89,6 +89,34 @@ TEST_F(LogCapTest, TrimNeverSplitsACharacter) {
     EXPECT_EQ(after.size(), CAP + LineSize("over") - CAP / 2 - 1);
 }
 
+// Neither one long message nor a file grown past the cap by an older version can keep the
+// log above its cap.
+TEST_F(LogCapTest, ALongMessageIsCutAndTheFileStaysUnderItsCap) {
+    MyLog log(PathOf("capped.txt"));
+    const std::string huge = "start " + std::string(3 * 1024 * 1024, 'x') + " end";
+    log.Log(huge);
+    std::string text = ReadFile("capped.txt");
+    EXPECT_LE(text.size(), CAP);
+    EXPECT_LE(text.size(), MyLog::MAX_MESSAGE_BYTES + 200);
+    EXPECT_NE(text.find("] start xxx"), std::string::npos);
+    EXPECT_NE(text.find(MyLog::CUT_MARKER + std::to_string(huge.size()) + " bytes in all]\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find(" end"), std::string::npos);
+
+    // A cut never splits a character.
+    std::string wide;
+    while (wide.size() < MyLog::MAX_MESSAGE_BYTES * 2) wide += "\xC3\xA9";
+    const std::string cut = MyLog::Capped("a" + wide);
+    EXPECT_EQ(cut.substr(0, cut.find(MyLog::CUT_MARKER)).size() % 2, 1u);
+    EXPECT_EQ(MyLog::Capped("short"), "short");
+
+    FillTo(log.fileName, 5 * CAP);
+    log.Log("after an old oversized log");
+    text = ReadFile("capped.txt");
+    EXPECT_LE(text.size(), CAP);
+    EXPECT_NE(text.find("after an old oversized log\n"), std::string::npos);
+}
+
 TEST_F(LogTest, ManyThreadsWriteWholeLines) {
     constexpr int THREADS = 16;
     constexpr int LINES = 200;

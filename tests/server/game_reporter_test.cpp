@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "foundation/atomic_file.h"
 #include "levels/level_manager.h"
 #include "server/report_threads.h"
 #include "tests/server/server_link_fixture.h"
@@ -453,6 +455,32 @@ TEST_F(GameReporterTest, SeveralReportsMayBeInFlightAtOnce) {
     EXPECT_EQ(ratings, (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
 }
 
+// Keys and values the settings file cannot hold are refused, so the keys after them stay in
+// the General section across a restart; the whole list costs one rewrite of the file.
+TEST_F(GameReporterTest, UpdateParametersKeepsTheFileSoundAndSavesOnce) {
+    GameReporter reporter(GameReporter::SpaceShooterDef());
+    int renames = 0;
+    AtomicFile::SetFaultHookForTests([&renames](AtomicFile::Stage stage, const std::string&) {
+        if (stage == AtomicFile::Stage::RENAMED) ++renames;
+        return AtomicFile::Fault::NONE;
+    });
+    // (No value of an answer can hold "=", so the separator cannot arrive this way.)
+    std::string items = "[Evil<<<1$CurrentLevel<<<5$[General]<<<x$Blanks<<<   $";
+    for (int i = 0; i < 500; ++i)
+        items += "P" + std::to_string(i) + "<<<" + std::to_string(i) + "$";
+    reporter.AnalyzeServerResult("UpdateParameters=" + items);
+    AtomicFile::SetFaultHookForTests({});
+    EXPECT_EQ(renames, 1);
+    EXPECT_TRUE(harness.LogContains("refused the key \"[Evil\""));
+    EXPECT_TRUE(harness.LogContains("refused the key \"[General]\""));
+
+    AppSettings::ResetForTests();
+    EXPECT_EQ(Utils::CurrentLevel(), 5);
+    EXPECT_EQ(AppSettings::GetValue("P499"), "499");
+    EXPECT_EQ(AppSettings::GetValue("Blanks"), "");  // trimmed as an item, then stored empty
+    EXPECT_EQ(AppSettings::appSetting().GetAllText().find("[Evil"), std::string::npos);
+}
+
 // ---- The thread registry ----
 
 TEST(ReportThreadsTest, ThreadsCarryTheirNames) {
@@ -499,6 +527,33 @@ TEST(ReportThreadsTest, ShutdownWaitsForRunningReportsAndRefusesNewOnes) {
     EXPECT_TRUE(ReportThreads::WaitAll(THREAD_WAIT));
 }
 
+// A stalling server must not pile up threads: a few run, a few wait, the rest are dropped
+// with a log line, and Start never blocks the caller.
+TEST(ReportThreadsTest, ReportsPastTheCapWaitOrAreDropped) {
+    ReportThreads::ResetForTests();
+    engine::Harness harness;
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    int accepted = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 40; ++i) {
+        if (ReportThreads::Start("ServerSend", [released, ran] {
+                released.wait();
+                ++*ran;
+            })) {
+            ++accepted;
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LE(ReportThreads::Running(), 4);
+    EXPECT_EQ(accepted, 12);
+    EXPECT_TRUE(harness.LogContains("report is dropped"));
+    release->set_value();
+    ASSERT_TRUE(ReportThreads::WaitAll(THREAD_WAIT));
+    EXPECT_EQ(ran->load(), accepted);
+}
+
 TEST(ReportThreadsTest, AnExceptionInAReportIsLogged) {
     ReportThreads::ResetForTests();
     engine::Harness harness;
@@ -534,4 +589,64 @@ TEST(ReportThreadsDeathTest, AnExitWaitsForARunningReport) {
             std::exit(3);
         },
         ::testing::ExitedWithCode(3), "the report ended");
+}
+
+namespace {
+
+// Starts a report at every scene start and, each frame, reads what the report threads write.
+class ReloadingController : public engine::ComponentOf<ReloadingController> {
+public:
+    void OnStart() override {
+        reporter.SceneStart();
+        reporter.SendLevelStart();
+    }
+    void OnFrame() override {
+        Utils::CurrentLevel();
+        LevelManager levels;
+        levels.GetLevelDef(1000);
+        reporter.PopMsgBoxInfo();
+    }
+    GameReporter reporter{GameReporter::BubbleShooterDef()};
+};
+
+}  // namespace
+
+// Scenes reloaded while their reports answer with notices, parameters and levels: every
+// report that was taken is carried out, and the shared settings, level table and slots stay
+// whole. Under ThreadSanitizer this is the test of the report threads against the main thread.
+TEST_F(GameReporterTest, ReportThreadsRunAgainstSceneReloads) {
+    std::atomic<int> answered{0};
+    server.SetResponder([&answered](const std::vector<std::string>&) {
+        const int n = ++answered;
+        return std::vector<std::string>{
+            "NotifyAndContinue=Hi " + std::to_string(n) + "$;UpdateParameters=CurrentLevel<<<" +
+            std::to_string(n) + "$R" + std::to_string(n) +
+            "<<<x;AddLevels=" + std::to_string(9000 + n) + "~Basic~r^g|b^y"};
+    });
+    engine::Engine& engine = harness.GetEngine();
+    engine.RegisterScene("Reloading", [](engine::Scene&) {
+        engine::CreateObject("Main")->AddComponent<ReloadingController>();
+    });
+    constexpr int RELOADS = 30;
+    for (int i = 0; i < RELOADS; ++i) {
+        ASSERT_TRUE(harness.LoadScene("Reloading"));
+        harness.StepFrames(3);
+    }
+    ASSERT_TRUE(ReportThreads::WaitAll(THREAD_WAIT));
+    harness.StepFrames(1);
+    int dropped = 0;
+    for (const std::string& line : harness.LogLines()) {
+        if (line.find("report is dropped") != std::string::npos) ++dropped;
+    }
+    ASSERT_TRUE(server.WaitForConversations(RELOADS - dropped, WAIT));
+    EXPECT_EQ(answered.load(), RELOADS - dropped);
+    EXPECT_FALSE(harness.LogContains("Failed to send message"));
+    for (int n = 1; n <= answered.load(); ++n) {
+        EXPECT_EQ(AppSettings::GetValue("R" + std::to_string(n)), "x");
+    }
+    LevelManager levels;
+    const std::string extra = levels.ReadAllExtraLevels();
+    for (int n = 1; n <= answered.load(); ++n) {
+        EXPECT_NE(extra.find(std::to_string(9000 + n) + "~Basic~"), std::string::npos) << n;
+    }
 }

@@ -204,6 +204,7 @@ void TestGameServer::Serve(int fd) {
     };
     // Holds the connection without reading until the client hangs up or the server stops.
     auto holdSilently = [&] { WaitReadable(fd, stopping, deadline(), true); };
+    int dripMs = 0;  // the script's, once it is known
     // Carries out a fault; false when the conversation is over.
     auto applyFault = [&](Fault fault, const std::string& line) {
         switch (fault) {
@@ -227,6 +228,18 @@ void TestGameServer::Serve(int fd) {
             case Fault::SILENT:
                 holdSilently();
                 return false;
+            case Fault::DRIP: {
+                const std::string frame = Frame(line);
+                for (std::size_t i = 0; i < frame.size() && !stopping; ++i) {
+                    SendAll(fd, frame.substr(i, 1));
+                    const auto until = Clock::now() + std::chrono::milliseconds(dripMs);
+                    while (!stopping && Clock::now() < until) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(SLICE_MS));
+                    }
+                }
+                holdSilently();
+                return false;
+            }
         }
         return false;
     };
@@ -238,6 +251,7 @@ void TestGameServer::Serve(int fd) {
 
     bool fromQueue = false;
     Script script = NextScript(&fromQueue);
+    dripMs = script.dripMs;
     if (script.greeting != Fault::NONE) {
         if (applyFault(script.greeting, def_.greeting)) endAndDrain();
         finish();

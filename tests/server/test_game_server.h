@@ -47,6 +47,8 @@ public:
         BAD_LENGTH_FIELD,
         // Sends nothing and stops reading, while keeping the connection open.
         SILENT,
+        // Sends the frame one byte at a time, Script::dripMs apart, then holds the connection.
+        DRIP,
     };
 
     // What one conversation does. A fault replaces the greeting or the answer.
@@ -61,6 +63,8 @@ public:
         int answerAfter = 0;
         // Ends the server's side once the answer is sent.
         bool closeAfterAnswer = false;
+        // The pause between two bytes of a DRIP.
+        int dripMs = 100;
     };
 
     // Computes the answer lines of a complete request when no script is queued.
