@@ -11,6 +11,7 @@
 #include "foundation/app_settings.h"
 #include "foundation/utils.h"
 #include "server/address_lookup.h"
+#include "server/framing.h"
 
 namespace {
 
@@ -44,16 +45,6 @@ void SetCurrentIp(const std::string& value) {
     std::lock_guard lock(Cache().mutex);
     Cache().ip = value;
 }
-
-// Bytes of a UTF-8 sequence led by `lead`; 0 when it cannot lead one.
-std::size_t SequenceLength(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -258,33 +249,12 @@ std::string ServerOps::Connection::ReadLine() {
 }
 
 std::vector<std::uint8_t> ServerOps::Connection::ToAscii(std::string_view text) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto byte = static_cast<std::uint8_t>(text[i]);
-        if (byte < 0x80) {
-            bytes.push_back(byte);
-            ++i;
-            continue;
-        }
-        // One "?" per character: a whole well-formed sequence, otherwise the single byte.
-        std::size_t length = SequenceLength(byte);
-        bool whole = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; whole && k < length; ++k) {
-            whole = IsContinuation(static_cast<std::uint8_t>(text[i + k]));
-        }
-        bytes.push_back('?');
-        i += whole ? length : 1;
-    }
-    return bytes;
+    const std::string ascii = Framing::ToAscii(text);
+    return {ascii.begin(), ascii.end()};
 }
 
 std::string ServerOps::Connection::FromAscii(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::uint8_t byte : bytes) text.push_back(byte < 0x80 ? static_cast<char>(byte) : '?');
-    return text;
+    return Framing::FromAscii({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 void ServerOps::SendServerIsAlive() {
