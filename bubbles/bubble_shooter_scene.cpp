@@ -31,6 +31,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/pointer_handlers.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_focus_navigator.h"
 #include "foundation/app_settings.h"
 #include "foundation/sounds.h"
 #include "shell/dialog_msg_box_ui.h"
@@ -518,6 +519,8 @@ void MakeAiming(SceneObject* root) {
     aim->onPointerUp = [](Vec2 p) {
         if (ShooterPath* s = Shooter()) s->ShooterPath_OnPointerUp(p);
     };
+    // The keys aim and shoot while nothing covers the aiming panel.
+    engine::UiFocusNavigator::Current().SetGameSurface(&aim->Object());
 }
 
 void MakeNotes(SceneObject* root) {
