@@ -1,7 +1,10 @@
 // Builds the bubble shooter's scene. The world is seen by an orthographic camera 20 units
 // high; the canvas matches the screen's height (1920 units), so one world unit is 96 canvas
-// units at every window shape and canvas controls can sit over world objects. The board is
-// never wider than a 9:16 screen: on a wide window it stands in the middle. Templates live
+// units at every screen shape and canvas controls can sit over world objects. A window shows
+// the engine's 9:16 logical screen, which this fills exactly; matching the height still
+// matters on an exact phone screen taller than 9:16, where the board narrows with the width
+// while the controls keep their place over it. On a screen wider than 9:16 (an exact size
+// only) the board keeps the 9:16 width and stands in the middle. Templates live
 // under the hidden "BubbleShooterLevel/BubblePivots"; the shared flying pieces under "Pivots".
 #include "bubbles/bubble_shooter_scene.h"
 

@@ -7,6 +7,7 @@
 #include "bubbles/bubble_animations.h"
 #include "bubbles/bubble_kinds.h"
 #include "bubbles/level_button.h"
+#include "engine/core/screen.h"
 #include "foundation/app_settings.h"
 #include "tests/bubbles/bubble_scene_support.h"
 
@@ -306,4 +307,23 @@ TEST_F(BubbleSceneTest, TheBoardFitsPortraitAndWideScreens) {
         EXPECT_NEAR(harness->Find("BubbleShooterLevel/Walls/Left")->GetTransform().Position().x,
                     -boardWidth / 2.0f, 0.05f);
     }
+}
+
+// A landscape or full-screen window only scales the portrait screen: the level goes on. A
+// logical screen of another shape (an exact phone size) restarts it, with its walls moved.
+TEST_F(BubbleSceneTest, OnlyAReshapedScreenRestartsTheLevelNotAResizedWindow) {
+    StartLevel(TWELVE_REDS, 3);
+    Shooter()->UpdateShotsCounter(-5);
+    const int shots = Shooter()->shotsCounter;
+    for (const auto& [w, h] : {std::pair{900, 600}, std::pair{1920, 1080}, std::pair{541, 977}}) {
+        engine::Screen::FitInto(w, h);
+        harness->StepSeconds(1.1f);
+    }
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_EQ(Shooter()->shotsCounter, shots) << "the level went on";
+    engine::Screen::SetExactly(540, 1200);
+    harness->StepSeconds(1.1f + BubbleShooterLevel::SplashSeconds(3) + 1.2f);
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_EQ(Shooter()->shotsCounter, 18) << "the level started again";
+    EXPECT_NEAR(Main()->measures.boardWidth, 9.0f, 0.05f);
 }
