@@ -571,7 +571,7 @@ void MakeEndPanels(SceneObject* root) {
 
 void MakeLevelsScreen(SceneObject* root) {
     engine::Image* screen =
-        UiBuilder::MakeImage(root, "LevelsScreen", UiLayout::Fill(), {0.02f, 0.05f, 0.14f, 0.97f});
+        UiBuilder::MakeImage(root, "LevelsScreen", UiLayout::Fill(), {0.02f, 0.05f, 0.14f, 1.0f});
     SceneObject* object = &screen->Object();
     auto* pages = object->AddComponent<BubbleLevelsScreen>();
     (void)pages;
