@@ -21,6 +21,7 @@
 #include "bubbles/shot_colors.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/physics/particle_emitter.h"
 #include "engine/render/camera.h"
@@ -251,6 +252,10 @@ void BubbleShooterLevel::CalcMeasures(int numRows2, int numCols2) {
     const float upper = Require("BubbleShooterLevel/Lines/UpperLine")->GetTransform().Position().y;
     const float lower = Require("BubbleShooterLevel/Lines/LowerLine")->GetTransform().Position().y;
     measures = BubbleBoardMeasures::Fit(numRows2, numCols2, boardWidth, upper, lower);
+    // The backdrop shows only beside a board narrower than the screen (a screen wider than
+    // 9:16); under a board that covers the screen it would cost a full screen of pixels.
+    const float shownWidth = 2.0f * BubbleLayout::CAMERA_HALF_HEIGHT * engine::Screen::Aspect();
+    Require("BubbleShooterLevel/Backdrop")->SetActive(shownWidth > boardWidth + 0.01f);
 }
 
 Vec3 BubbleShooterLevel::CanvasItemToWorldPosition(SceneObject* item, float zValue) {

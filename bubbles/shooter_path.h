@@ -28,8 +28,9 @@ public:
     static constexpr float IDLE_REMINDER_SECONDS = 15.0f;
     // Left/Right (or the stick) turn the aim at this rate at full push.
     static constexpr float KEY_TURN_DEGREES_PER_SECOND = 75.0f;
-    // The keys keep the aim at least this far above the horizontal on either side.
-    static constexpr float KEY_AIM_MIN_DEGREES = 8.0f;
+    // The keys keep the aim at least this far above the horizontal on either side: steep
+    // enough that the 50 units of path always climb to the ceiling, so every key aim lands.
+    static constexpr float KEY_AIM_MIN_DEGREES = 20.0f;
 
     void OnStart() override;
     void OnFrame() override;
