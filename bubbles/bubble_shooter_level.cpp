@@ -21,6 +21,7 @@
 #include "bubbles/shot_colors.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/physics/particle_emitter.h"
 #include "engine/render/camera.h"
@@ -251,6 +252,10 @@ void BubbleShooterLevel::CalcMeasures(int numRows2, int numCols2) {
     const float upper = Require("BubbleShooterLevel/Lines/UpperLine")->GetTransform().Position().y;
     const float lower = Require("BubbleShooterLevel/Lines/LowerLine")->GetTransform().Position().y;
     measures = BubbleBoardMeasures::Fit(numRows2, numCols2, boardWidth, upper, lower);
+    // The backdrop shows only beside a board narrower than the screen (a screen wider than
+    // 9:16); under a board that covers the screen it would cost a full screen of pixels.
+    const float shownWidth = 2.0f * BubbleLayout::CAMERA_HALF_HEIGHT * engine::Screen::Aspect();
+    Require("BubbleShooterLevel/Backdrop")->SetActive(shownWidth > boardWidth + 0.01f);
 }
 
 Vec3 BubbleShooterLevel::CanvasItemToWorldPosition(SceneObject* item, float zValue) {
@@ -757,11 +762,14 @@ void BubbleShooterLevel::CheckScreenResolutionChange() {
     lastCheckScreenSizeTime = std::max(now, 1e-6f);
     const engine::Vec2 present{static_cast<float>(engine::Screen::width),
                                static_cast<float>(engine::Screen::height)};
-    if (screenSize == engine::Vec2(0.0f, 0.0f)) {
-        screenSize = present;
-    } else if (present != screenSize) {
-        Utils::Log("Bubbles: the screen changed size, the level restarts");
-        screenSize = present;
+    if (screenSize == engine::Vec2(0.0f, 0.0f)) screenSize = present;
+    // The camera and the canvas both follow the screen's height, so a window that only scales
+    // the portrait screen leaves the board as it is; a new shape moves its walls.
+    const bool reshaped =
+        std::fabs(present.x / present.y - screenSize.x / screenSize.y) > SCREEN_SHAPE_TOLERANCE;
+    screenSize = present;
+    if (reshaped) {
+        Utils::Log("Bubbles: the screen changed shape, the level restarts");
         Reload();
     }
 }

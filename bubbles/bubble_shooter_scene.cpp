@@ -1,7 +1,10 @@
 // Builds the bubble shooter's scene. The world is seen by an orthographic camera 20 units
 // high; the canvas matches the screen's height (1920 units), so one world unit is 96 canvas
-// units at every window shape and canvas controls can sit over world objects. The board is
-// never wider than a 9:16 screen: on a wide window it stands in the middle. Templates live
+// units at every screen shape and canvas controls can sit over world objects. A window shows
+// the engine's 9:16 logical screen, which this fills exactly; matching the height still
+// matters on an exact phone screen taller than 9:16, where the board narrows with the width
+// while the controls keep their place over it. On a screen wider than 9:16 (an exact size
+// only) the board keeps the 9:16 width and stands in the middle. Templates live
 // under the hidden "BubbleShooterLevel/BubblePivots"; the shared flying pieces under "Pivots".
 #include "bubbles/bubble_shooter_scene.h"
 
@@ -31,6 +34,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/pointer_handlers.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_focus_navigator.h"
 #include "foundation/app_settings.h"
 #include "foundation/sounds.h"
 #include "shell/dialog_msg_box_ui.h"
@@ -518,6 +522,8 @@ void MakeAiming(SceneObject* root) {
     aim->onPointerUp = [](Vec2 p) {
         if (ShooterPath* s = Shooter()) s->ShooterPath_OnPointerUp(p);
     };
+    // The keys aim and shoot while nothing covers the aiming panel.
+    engine::UiFocusNavigator::Current().SetGameSurface(&aim->Object());
 }
 
 void MakeNotes(SceneObject* root) {
@@ -565,7 +571,7 @@ void MakeEndPanels(SceneObject* root) {
 
 void MakeLevelsScreen(SceneObject* root) {
     engine::Image* screen =
-        UiBuilder::MakeImage(root, "LevelsScreen", UiLayout::Fill(), {0.02f, 0.05f, 0.14f, 0.97f});
+        UiBuilder::MakeImage(root, "LevelsScreen", UiLayout::Fill(), {0.02f, 0.05f, 0.14f, 1.0f});
     SceneObject* object = &screen->Object();
     auto* pages = object->AddComponent<BubbleLevelsScreen>();
     (void)pages;

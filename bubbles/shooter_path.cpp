@@ -9,6 +9,7 @@
 #include "bubbles/bubble_kinds.h"
 #include "bubbles/bubble_shooter_level.h"
 #include "engine/core/engine.h"
+#include "engine/core/player_controls.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -46,6 +47,7 @@ void ShooterPath::FindObjects() {
 }
 
 void ShooterPath::OnFrame() {
+    AimAndShootWithKeys();
     if (engine::Time::time - lastSnoozeTime > IDLE_REMINDER_SECONDS) {
         lastSnoozeTime = engine::Time::time;
         if (main) main->SnoozeUser();
@@ -101,13 +103,48 @@ bool ShooterPath::NormalizePointerPosition(Vec2 screen, Vec2& direction) const {
     return true;
 }
 
+void ShooterPath::AimAndShootWithKeys() {
+    const engine::PlayerControls controls = engine::PlayerControls::Current();
+    const float turn = controls.Aim();
+    const bool shoot = controls.ShootPressed();
+    if (turn == 0.0f && !shoot) {
+        // A path aimed with the keys comes back once the next ball is ready.
+        if (aimingWithKeys_ && isShootingEnable && !inAnimationMode && Dot(0) &&
+            !Dot(0)->ActiveSelf()) {
+            DrawPath();
+        }
+        return;
+    }
+    const bool hintWasAiming = inAnimationMode;
+    inAnimationMode = false;
+    lastSnoozeTime = engine::Time::time;
+    if (!isShootingEnable || !main) return;
+    // A hint's sweep is not the player's aim: the keys start from straight up, as they do
+    // before anything has aimed.
+    if (hintWasAiming || !playerAimed_) givenDirection = {0.0f, 1.0f, -0.1f};
+    aimingWithKeys_ = true;
+    playerAimed_ = true;
+    // Turning keeps the aim's angle within the upper half, away from the flat sides; the
+    // pointer may have left it anywhere, so the first turn brings it back inside.
+    const float minAngle = glm::radians(KEY_AIM_MIN_DEGREES);
+    float angle = std::atan2(givenDirection.y, givenDirection.x);
+    if (angle < -glm::half_pi<float>()) angle += glm::two_pi<float>();
+    angle -= turn * glm::radians(KEY_TURN_DEGREES_PER_SECOND) * engine::Time::deltaTime;
+    angle = glm::clamp(angle, minAngle, glm::pi<float>() - minAngle);
+    givenDirection = {std::cos(angle), std::sin(angle), -0.1f};
+    DrawPath();
+    if (shoot) ShooterPath_OnPointerUp({});
+}
+
 void ShooterPath::OnDragAndDown(Vec2 screen) {
+    aimingWithKeys_ = false;
     inAnimationMode = false;
     lastSnoozeTime = engine::Time::time;
     if (!isShootingEnable || !main) return;
     Vec2 direction;
     if (NormalizePointerPosition(screen, direction)) {
         givenDirection = {direction.x, direction.y, -0.1f};
+        playerAimed_ = true;
         DrawPath();
     } else {
         DisablePath();

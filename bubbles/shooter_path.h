@@ -26,6 +26,11 @@ public:
     static constexpr float FLIGHT_DOTS_PER_SECOND = 120.0f;
     static constexpr float DOTS_PER_UNIT = 4.0f;
     static constexpr float IDLE_REMINDER_SECONDS = 15.0f;
+    // Left/Right (or the stick) turn the aim at this rate at full push.
+    static constexpr float KEY_TURN_DEGREES_PER_SECOND = 75.0f;
+    // The keys keep the aim at least this far above the horizontal on either side: steep
+    // enough that the 50 units of path always climb to the ceiling, so every key aim lands.
+    static constexpr float KEY_AIM_MIN_DEGREES = 20.0f;
 
     void OnStart() override;
     void OnFrame() override;
@@ -40,6 +45,8 @@ public:
     void ShooterPath_OnSwitchRight();
 
     void OnDragAndDown(engine::Vec2 screen);
+    // Left/Right turn the aim and redraw the path; Space or A shoots along it.
+    void AimAndShootWithKeys();
     void EnableShooting();
     void UpdateShotsCounter(int adding);
     void DisablePath();
@@ -86,4 +93,8 @@ public:
 private:
     engine::SceneObject* Dot(int index) const;
     bool hintRunning_ = false;
+    // The last aim came from the keys: the path stays shown between shots.
+    bool aimingWithKeys_ = false;
+    // The player has aimed at least once (by pointer or keys) since the level started.
+    bool playerAimed_ = false;
 };

@@ -8,12 +8,14 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/game_scenes.h"
+#include "bubbles/bubble_shooter_level.h"
 #include "engine/audio/sound_library.h"
 #include "engine/gl/renderer.h"
 #include "engine/gl/window.h"
@@ -43,6 +45,9 @@ Context& Gl() {
     return context;
 }
 
+// Level 1's splash and a little of the built board.
+const float BUBBLE_FOLLOW_SECONDS = BubbleShooterLevel::SplashSeconds(1) + 0.5f;
+
 struct StartTimes {
     double build = 0.0;  // milliseconds: the scene built and its first frame run
     double draw = 0.0;   // that frame drawn
@@ -68,7 +73,24 @@ StartTimes StartToFirstFrame(Harness& h, const std::string& scene) {
     return times;
 }
 
-void SceneStart(benchmark::State& state, const char* scene) {
+// The longest frame (stepped and drawn) in the first `seconds` of game time after a start:
+// a game that builds its board after a splash pays for it then, not in its first frame.
+double WorstFrameAfterStart(Harness& h, float seconds) {
+    double worst = 0.0;
+    const int frames = static_cast<int>(seconds * 60.0f);
+    for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        h.StepFrames(1);
+        if (Gl().renderer) {
+            Gl().renderer->Render(h.GetEngine());
+            glFinish();
+        }
+        worst = std::max(worst, MillisecondsSince(start));
+    }
+    return worst;
+}
+
+void SceneStart(benchmark::State& state, const char* scene, float followSeconds = 0.0f) {
     // A game is picked from the launcher, which compiles the driver's shaders ahead while it
     // stands still.
     if (Gl().renderer && std::string(scene) != LAUNCHER_SCENE) {
@@ -78,22 +100,34 @@ void SceneStart(benchmark::State& state, const char* scene) {
     Harness h;
     RegisterGameScenes(h.GetEngine());
     const StartTimes first = StartToFirstFrame(h, scene);
+    const double firstWorst = WorstFrameAfterStart(h, followSeconds);
     StartTimes again;
+    double worst = 0.0;
     for (auto _ : state) {
         const StartTimes t = StartToFirstFrame(h, scene);
         again.build += t.build;
         again.draw += t.draw;
+        worst = std::max(worst, WorstFrameAfterStart(h, followSeconds));
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["first_build_ms"] = first.build;
     state.counters["first_draw_ms"] = first.draw;
     state.counters["build_ms"] = again.build / runs;
     state.counters["draw_ms"] = again.draw / runs;
+    if (followSeconds > 0.0f) {
+        state.counters["first_worst_frame_ms"] = firstWorst;
+        state.counters["worst_frame_ms"] = worst;
+    }
 }
 
 void BM_LauncherStart(benchmark::State& state) { SceneStart(state, LAUNCHER_SCENE); }
 void BM_SpaceShooterStart(benchmark::State& state) { SceneStart(state, "SpaceShooter"); }
 void BM_SmashItStart(benchmark::State& state) { SceneStart(state, "SmashIt"); }
+// The bubble board is built once the level's splash is over: its frames are followed past it.
+void BM_BubbleShooterStart(benchmark::State& state) {
+    SceneStart(state, "BubbleShooter", BUBBLE_FOLLOW_SECONDS);
+}
+void BM_PillarStart(benchmark::State& state) { SceneStart(state, "SampleScene", 2.0f); }
 
 // The app's own start: the window, the renderer and the sound worker, before any scene.
 const bool APP_STARTED = [] {
@@ -105,6 +139,8 @@ const bool APP_STARTED = [] {
 BENCHMARK(BM_LauncherStart)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_SpaceShooterStart)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_SmashItStart)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_BubbleShooterStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PillarStart)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -96,3 +96,65 @@ TEST(BubblePlayE2e, TheLevelEndsAndNextOrRetryStoresTheOutcome) {
         EXPECT_EQ(TextOf(dump, "Canvas/BubbleShooterCanvas/LevelNumber/Text"), "LEVEL 1");
     }
 }
+
+namespace {
+
+struct Dot {
+    float x = 0.0f;
+    float y = -1000.0f;  // no dot shows
+};
+
+// The end of the drawn path: its highest shown dot.
+Dot HighestDot(const std::string& dump) {
+    const std::regex entry(
+        "\"path\": \"BubbleShooterLevel/Dots/Dot[0-9]+\", \"active\": true[^}]*\"position\": "
+        "\\[([-0-9.e]+), ([-0-9.e]+)");
+    Dot highest;
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), entry);
+         it != std::sregex_iterator(); ++it) {
+        const Dot dot{std::stof((*it)[1].str()), std::stof((*it)[2].str())};
+        if (dot.y > highest.y) highest = dot;
+    }
+    return highest;
+}
+
+// Level 1 for 8 s at one frame length, with `replay` (may be empty of events).
+std::string DumpOfKeyRun(const TempFolder& folder, const char* frameSeconds,
+                         const std::string& replay) {
+    const std::string& dir = folder.Path();
+    std::ofstream(dir + "keys.txt") << replay;
+    const AppRun run = RunApp({"--game", "BubbleShooter", "--headless", "--seconds", "8",
+                               "--fixed-dt", frameSeconds, "--seed", "5", "--data-dir", dir,
+                               "--replay", dir + "keys.txt", "--dump", dir + "keys.json"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return ReadTextFile(dir + "keys.json");
+}
+
+}  // namespace
+
+// Right turns the aim from straight up toward the right for as long as it is held, Space
+// shoots along the path, and once the next ball is ready the path shows again where the keys
+// left it. The same at 30, 60 and 144 frames a second; without the key lines nothing is shot.
+TEST(BubblePlayE2e, TheArrowsTurnTheAimAndSpaceShoots) {
+    const TempFolder folder;
+    const std::string shotsPath = "Canvas/BubbleShooterCanvas/ShotsCounter/Text";
+    const std::string idle = DumpOfKeyRun(folder, "0.0166667", "# no keys\n");
+    EXPECT_EQ(TextOf(idle, shotsPath), "18");
+
+    const std::string keys =
+        "4.6 keydown Right\n5.0 keyup Right\n5.5 keydown Space\n5.55 keyup Space\n";
+    Dot ends[3];
+    const char* rates[] = {"0.0333333", "0.0166667", "0.0069444"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string dump = DumpOfKeyRun(folder, rates[i], keys);
+        EXPECT_EQ(TextOf(dump, shotsPath), "17") << rates[i];
+        ends[i] = HighestDot(dump);
+        ASSERT_GT(ends[i].y, -1000.0f) << "the path shows again for the next ball, " << rates[i];
+    }
+    // 0.4 s at 75 degrees a second: 30 degrees right of straight up.
+    EXPECT_GT(ends[0].x, 1.0f);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_NEAR(ends[i].x, ends[0].x, 0.35f) << rates[i];
+        EXPECT_NEAR(ends[i].y, ends[0].y, 0.35f) << rates[i];
+    }
+}

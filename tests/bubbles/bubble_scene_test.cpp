@@ -2,11 +2,13 @@
 // locks, the mega target, the shots budget and its failure rules, board switching, stars,
 // level end, and the progress Next and Retry store. Timed behaviour runs at 30, 60 and 144
 // frames a second.
+#include <cmath>
 #include <set>
 
 #include "bubbles/bubble_animations.h"
 #include "bubbles/bubble_kinds.h"
 #include "bubbles/level_button.h"
+#include "engine/core/screen.h"
 #include "foundation/app_settings.h"
 #include "tests/bubbles/bubble_scene_support.h"
 
@@ -291,7 +293,8 @@ TEST_F(BubbleSceneTest, TheDeveloperSwitchGeneratesLevelsAndPlaysTheLast) {
 }
 
 // The board fills a portrait screen's width and stands in the middle of a wide one, never
-// wider than a 9:16 screen shows; the walls stand at its edges.
+// wider than a 9:16 screen shows; the walls stand at its edges, and the backdrop shows beside
+// it only there.
 TEST_F(BubbleSceneTest, TheBoardFitsPortraitAndWideScreens) {
     const std::tuple<int, int, float> screens[] = {
         {540, 960, 11.25f}, {1280, 720, 11.25f}, {540, 1200, 9.0f}};
@@ -305,5 +308,69 @@ TEST_F(BubbleSceneTest, TheBoardFitsPortraitAndWideScreens) {
                     boardWidth / 2.0f, 0.05f);
         EXPECT_NEAR(harness->Find("BubbleShooterLevel/Walls/Left")->GetTransform().Position().x,
                     -boardWidth / 2.0f, 0.05f);
+        // The backdrop is drawn only where the board leaves the screen's sides free.
+        EXPECT_EQ(harness->Find("BubbleShooterLevel/Backdrop")->ActiveSelf(), width > 1000)
+            << width << "x" << height;
     }
+}
+
+// A landscape or full-screen window only scales the portrait screen: the level goes on. A
+// logical screen of another shape (an exact phone size) restarts it, with its walls moved.
+TEST_F(BubbleSceneTest, OnlyAReshapedScreenRestartsTheLevelNotAResizedWindow) {
+    StartLevel(TWELVE_REDS, 3);
+    Shooter()->UpdateShotsCounter(-5);
+    const int shots = Shooter()->shotsCounter;
+    for (const auto& [w, h] : {std::pair{900, 600}, std::pair{1920, 1080}, std::pair{541, 977}}) {
+        engine::Screen::FitInto(w, h);
+        harness->StepSeconds(1.1f);
+    }
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_EQ(Shooter()->shotsCounter, shots) << "the level went on";
+    engine::Screen::SetExactly(540, 1200);
+    harness->StepSeconds(1.1f + BubbleShooterLevel::SplashSeconds(3) + 1.2f);
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_EQ(Shooter()->shotsCounter, 18) << "the level started again";
+    EXPECT_NEAR(Main()->measures.boardWidth, 9.0f, 0.05f);
+}
+
+namespace {
+
+void PressKey(engine::Harness& h, engine::Key key, bool down) {
+    h.GetEngine().QueueKeyEvent(
+        {down ? engine::KeyEvent::Kind::DOWN : engine::KeyEvent::Kind::UP, key});
+}
+
+float AimDegrees(const ShooterPath& shooter) {
+    return glm::degrees(std::atan2(shooter.givenDirection.y, shooter.givenDirection.x));
+}
+
+}  // namespace
+
+// Held long, an arrow stops the aim just above the side it turns to, and the path it shows
+// still lands; the stick turns the same way. Once the level screen covers the board the keys
+// work its focus instead: Space shoots nothing.
+TEST_F(BubbleSceneTest, TheArrowsStopAboveTheSidesAndTheKeysLeaveACoveredBoardAlone) {
+    StartLevel(TWELVE_REDS, 3);
+    PressKey(*harness, engine::Key::RIGHT, true);
+    harness->StepSeconds(3.0f);
+    PressKey(*harness, engine::Key::RIGHT, false);
+    harness->StepFrames(1);
+    EXPECT_NEAR(AimDegrees(*Shooter()), ShooterPath::KEY_AIM_MIN_DEGREES, 0.01f);
+    EXPECT_NE(Shooter()->currentlySelectedBubbleId, BubbleGrid::NO_ID);
+
+    harness->GetEngine().QueueStick({-1.0f, 0.0f});
+    harness->StepSeconds(4.0f);
+    harness->GetEngine().QueueStick({0.0f, 0.0f});
+    harness->StepFrames(1);
+    EXPECT_NEAR(AimDegrees(*Shooter()), 180.0f - ShooterPath::KEY_AIM_MIN_DEGREES, 0.01f);
+
+    Main()->OnClick_LevelScreenShow();
+    harness->StepFrames(1);
+    const int shots = Shooter()->shotsCounter;
+    PressKey(*harness, engine::Key::SPACE, true);
+    harness->StepFrames(2);
+    PressKey(*harness, engine::Key::SPACE, false);
+    harness->StepSeconds(1.0f);
+    EXPECT_EQ(Shooter()->shotsCounter, shots);
+    EXPECT_FALSE(Shooter()->inFlight);
 }
