@@ -673,7 +673,7 @@ void Renderer::Impl::Submit(bool wholeFrame) {
             case DrawCommand::TARGET:
                 target.Begin(static_cast<SceneTarget::Mode>(c.a), static_cast<int>(c.b),
                              static_cast<int>(c.c), static_cast<int>(c.d));
-                DrawOnScreen(target.Current() == SceneTarget::Mode::WINDOW);
+                DrawOnScreen(target.DrawsIntoWindow());
                 break;
             case DrawCommand::RESOLVE:
                 target.Resolve(Screen::offsetX, Screen::offsetY);
@@ -695,6 +695,7 @@ void Renderer::Impl::Submit(bool wholeFrame) {
                 break;
             }
             case DrawCommand::MESHES:
+                target.MarkOutlines(c.e != 0);
                 SubmitMeshes(c);
                 break;
             case DrawCommand::BATCH_PROGRAM:
@@ -702,6 +703,7 @@ void Renderer::Impl::Submit(bool wholeFrame) {
                 glUniformMatrix4fv(batchViewProj, 1, GL_FALSE, &recording.matrices[c.a][0][0]);
                 break;
             case DrawCommand::BATCH:
+                target.MarkOutlines(false);
                 batch.Draw(c.a, c.b, c.c);
                 break;
         }
@@ -897,6 +899,8 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     command.b = texture;
     command.c = static_cast<std::uint32_t>(recording.instances.size());
     command.d = static_cast<std::uint32_t>(count);
+    // A textured surface is soft inside and, here, big and flat: the floor, a backdrop.
+    command.e = texture == whiteTexture ? 1 : 0;
     recording.instances.insert(recording.instances.end(), instances, instances + count);
     recording.commands.push_back(command);
     ++recording.drawCalls;

@@ -67,7 +67,8 @@ struct DrawCommand {
         TARGET,        // a: SceneTarget::Mode, b: samples, c: width, d: height
         RESOLVE,       // the scene target into the window
         MESH_PROGRAM,  // a: index of the MeshUniforms
-        MESHES,        // a: shape, b: texture, c: first instance, d: instances
+        MESHES,        // a: shape, b: texture, c: first instance, d: instances,
+                       // e: 1 when its outline is to be smoothed
         BATCH_PROGRAM,  // a: index of the view-projection matrix
         BATCH,          // a: texture, b: first vertex, c: vertices
     };
