@@ -887,6 +887,22 @@ MeshInstance Renderer::Impl::MakeInstance(const MeshView& mesh) const {
     return instance;
 }
 
+// Whether the mesh's unit box, seen from the camera, reaches out past the view's left and
+// right edges. Corners behind the eye are left out: they show nowhere.
+bool Renderer::Impl::SpansTheView(const Mat4& model) const {
+    float left = 1.0f;
+    float right = -1.0f;
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f,
+                          1.0f);
+        const Vec4 clip = viewInfo.viewProj * (model * corner);
+        if (clip.w <= 0.0f) continue;
+        left = std::min(left, clip.x / clip.w);
+        right = std::max(right, clip.x / clip.w);
+    }
+    return left <= -1.0f && right >= 1.0f;
+}
+
 void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
                                        const MeshInstance* instances, std::size_t count,
                                        bool cullBackFaces, bool clockwise) {
@@ -899,8 +915,11 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     command.b = texture;
     command.c = static_cast<std::uint32_t>(recording.instances.size());
     command.d = static_cast<std::uint32_t>(count);
-    // A textured surface is soft inside and, here, big and flat: the floor, a backdrop.
-    command.e = texture == whiteTexture ? 1 : 0;
+    // A textured surface is soft inside; one that reaches past both sides of the view (a
+    // ground, a backdrop) has no side outline in it either, and is left out of the smoothing.
+    bool outline = texture == whiteTexture;
+    for (std::size_t i = 0; i < count && !outline; ++i) outline = !SpansTheView(instances[i].model);
+    command.e = outline ? 1 : 0;
     recording.instances.insert(recording.instances.end(), instances, instances + count);
     recording.commands.push_back(command);
     ++recording.drawCalls;

@@ -201,6 +201,7 @@ struct Renderer::Impl {
     void DrawOpaqueSprites();
     bool IsOpaqueSprite(const SpriteView& sprite);
     void DrawTransparent();
+    bool SpansTheView(const Mat4& model) const;
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
                            std::size_t count, bool cullBackFaces, bool clockwise = false);
     void SubmitMeshes(const DrawCommand& command);

@@ -122,6 +122,8 @@ void SceneTarget::Begin(Mode mode, int samples, int width, int height) {
     Allocate(mode, samples, width, height);
     if (mode == Mode::SMOOTHED) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The background is marked too: an outline against it is smoothed on both sides.
+        glClearStencil(1);
         glEnable(GL_STENCIL_TEST);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         MarkOutlines(false);
@@ -154,8 +156,8 @@ void SceneTarget::Resolve(int offsetX, int offsetY) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, offsetX, offsetY, width_, height_);
-    // Only the pixels a flat-coloured shape ended up on are smoothed; the rest keep what was
-    // drawn, and cost the pass no more than a stencil test.
+    // Only the pixels a flat-coloured shape or the background ended up on are smoothed; the
+    // rest keep what was drawn, and cost the pass no more than a stencil test.
     glStencilFunc(GL_EQUAL, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glViewport(offsetX, offsetY, width_, height_);
@@ -169,6 +171,7 @@ void SceneTarget::Resolve(int offsetX, int offsetY) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDisable(GL_STENCIL_TEST);
+    glClearStencil(0);
     glEnable(GL_BLEND);
 }
 

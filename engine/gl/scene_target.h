@@ -1,10 +1,10 @@
 // Where the cameras draw before the UI goes on top. On a hardware driver: a multisampled
 // framebuffer, resolved into the window's. On a software driver multisampling shades every
 // sample, so the cameras draw single-sampled, straight into the window. When the frame holds
-// 3D shapes whose outlines would stair-step, the flat-coloured ones mark their pixels in the
-// stencil, and one FXAA pass (a luma edge search that blends along the edge it finds) reads a
-// copy of the screen and rewrites only the marked pixels. Textured surfaces, sprites and the
-// UI are soft in their textures and left as drawn.
+// 3D shapes whose outlines would stair-step, the flat-coloured ones and the background mark
+// their pixels in the stencil, and one FXAA pass (a luma edge search that blends along the edge it
+// finds) reads a copy of the screen and rewrites only the marked pixels. Textured surfaces, sprites
+// and the UI are soft in their textures and left as drawn.
 #pragma once
 
 #include <epoxy/gl.h>
