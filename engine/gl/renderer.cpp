@@ -673,7 +673,7 @@ void Renderer::Impl::Submit(bool wholeFrame) {
             case DrawCommand::TARGET:
                 target.Begin(static_cast<SceneTarget::Mode>(c.a), static_cast<int>(c.b),
                              static_cast<int>(c.c), static_cast<int>(c.d));
-                DrawOnScreen(target.Current() == SceneTarget::Mode::WINDOW);
+                DrawOnScreen(target.DrawsIntoWindow());
                 break;
             case DrawCommand::RESOLVE:
                 target.Resolve(Screen::offsetX, Screen::offsetY);
@@ -695,6 +695,7 @@ void Renderer::Impl::Submit(bool wholeFrame) {
                 break;
             }
             case DrawCommand::MESHES:
+                target.MarkOutlines(c.e != 0);
                 SubmitMeshes(c);
                 break;
             case DrawCommand::BATCH_PROGRAM:
@@ -702,6 +703,7 @@ void Renderer::Impl::Submit(bool wholeFrame) {
                 glUniformMatrix4fv(batchViewProj, 1, GL_FALSE, &recording.matrices[c.a][0][0]);
                 break;
             case DrawCommand::BATCH:
+                target.MarkOutlines(false);
                 batch.Draw(c.a, c.b, c.c);
                 break;
         }
@@ -885,6 +887,22 @@ MeshInstance Renderer::Impl::MakeInstance(const MeshView& mesh) const {
     return instance;
 }
 
+// Whether the mesh's unit box, seen from the camera, reaches out past the view's left and
+// right edges. Corners behind the eye are left out: they show nowhere.
+bool Renderer::Impl::SpansTheView(const Mat4& model) const {
+    float left = 1.0f;
+    float right = -1.0f;
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f,
+                          1.0f);
+        const Vec4 clip = viewInfo.viewProj * (model * corner);
+        if (clip.w <= 0.0f) continue;
+        left = std::min(left, clip.x / clip.w);
+        right = std::max(right, clip.x / clip.w);
+    }
+    return left <= -1.0f && right >= 1.0f;
+}
+
 void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
                                        const MeshInstance* instances, std::size_t count,
                                        bool cullBackFaces, bool clockwise) {
@@ -897,6 +915,11 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     command.b = texture;
     command.c = static_cast<std::uint32_t>(recording.instances.size());
     command.d = static_cast<std::uint32_t>(count);
+    // A textured surface is soft inside; one that reaches past both sides of the view (a
+    // ground, a backdrop) has no side outline in it either, and is left out of the smoothing.
+    bool outline = texture == whiteTexture;
+    for (std::size_t i = 0; i < count && !outline; ++i) outline = !SpansTheView(instances[i].model);
+    command.e = outline ? 1 : 0;
     recording.instances.insert(recording.instances.end(), instances, instances + count);
     recording.commands.push_back(command);
     ++recording.drawCalls;

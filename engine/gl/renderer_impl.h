@@ -67,7 +67,8 @@ struct DrawCommand {
         TARGET,        // a: SceneTarget::Mode, b: samples, c: width, d: height
         RESOLVE,       // the scene target into the window
         MESH_PROGRAM,  // a: index of the MeshUniforms
-        MESHES,        // a: shape, b: texture, c: first instance, d: instances
+        MESHES,        // a: shape, b: texture, c: first instance, d: instances,
+                       // e: 1 when its outline is to be smoothed
         BATCH_PROGRAM,  // a: index of the view-projection matrix
         BATCH,          // a: texture, b: first vertex, c: vertices
     };
@@ -200,6 +201,7 @@ struct Renderer::Impl {
     void DrawOpaqueSprites();
     bool IsOpaqueSprite(const SpriteView& sprite);
     void DrawTransparent();
+    bool SpansTheView(const Mat4& model) const;
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
                            std::size_t count, bool cullBackFaces, bool clockwise = false);
     void SubmitMeshes(const DrawCommand& command);

@@ -65,26 +65,32 @@ bool SceneTarget::Init(std::string* error) {
 }
 
 void SceneTarget::Destroy() {
+    Release();
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (fxaaProgram_) glDeleteProgram(fxaaProgram_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    fbo_ = fxaaProgram_ = emptyVao_ = 0;
+}
+
+void SceneTarget::Release() {
     if (allocatedMode_ == Mode::SMOOTHED && color_) glDeleteTextures(1, &color_);
     if (allocatedMode_ == Mode::MULTISAMPLED && color_) glDeleteRenderbuffers(1, &color_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
-    if (fxaaProgram_) glDeleteProgram(fxaaProgram_);
-    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-    fbo_ = color_ = depth_ = fxaaProgram_ = emptyVao_ = 0;
+    color_ = depth_ = 0;
 }
 
 void SceneTarget::Allocate(Mode mode, int samples, int width, int height) {
-    if (fbo_ && allocatedMode_ == mode && samples_ == samples && width_ == width &&
+    if (color_ && allocatedMode_ == mode && samples_ == samples && width_ == width &&
         height_ == height) {
         return;
     }
-    if (allocatedMode_ == Mode::SMOOTHED && color_) glDeleteTextures(1, &color_);
-    if (allocatedMode_ == Mode::MULTISAMPLED && color_) glDeleteRenderbuffers(1, &color_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
-    if (!fbo_) glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    Release();
+    allocatedMode_ = mode;
+    samples_ = samples;
+    width_ = width;
+    height_ = height;
     if (mode == Mode::SMOOTHED) {
+        // Only the copy the FXAA pass reads from: the scene itself is drawn into the window.
         glGenTextures(1, &color_);
         glBindTexture(GL_TEXTURE_2D, color_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -93,22 +99,18 @@ void SceneTarget::Allocate(Mode mode, int samples, int width, int height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-    } else {
-        glGenRenderbuffers(1, &color_);
-        glBindRenderbuffer(GL_RENDERBUFFER, color_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+        return;
     }
+    if (!fbo_) glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glGenRenderbuffers(1, &color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
     glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, mode == Mode::SMOOTHED ? 0 : samples,
-                                     GL_DEPTH24_STENCIL8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    allocatedMode_ = mode;
-    samples_ = samples;
-    width_ = width;
-    height_ = height;
 }
 
 void SceneTarget::Begin(Mode mode, int samples, int width, int height) {
@@ -118,12 +120,25 @@ void SceneTarget::Begin(Mode mode, int samples, int width, int height) {
         return;
     }
     Allocate(mode, samples, width, height);
+    if (mode == Mode::SMOOTHED) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The background is marked too: an outline against it is smoothed on both sides.
+        glClearStencil(1);
+        glEnable(GL_STENCIL_TEST);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        MarkOutlines(false);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         // A driver that cannot: draw as a plain window frame rather than not at all.
         mode_ = Mode::WINDOW;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+}
+
+void SceneTarget::MarkOutlines(bool outlines) {
+    if (mode_ == Mode::SMOOTHED) glStencilFunc(GL_ALWAYS, outlines ? 1 : 0, 0xFF);
 }
 
 void SceneTarget::Resolve(int offsetX, int offsetY) {
@@ -137,20 +152,26 @@ void SceneTarget::Resolve(int offsetX, int offsetY) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(offsetX, offsetY, width_, height_);
     glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, offsetX, offsetY, width_, height_);
+    // Only the pixels a flat-coloured shape or the background ended up on are smoothed; the
+    // rest keep what was drawn, and cost the pass no more than a stencil test.
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glViewport(offsetX, offsetY, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(fxaaProgram_);
     glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
     glUniform2f(fxaaOrigin_, static_cast<float>(offsetX), static_cast<float>(offsetY));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, color_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDisable(GL_STENCIL_TEST);
+    glClearStencil(0);
     glEnable(GL_BLEND);
 }
 

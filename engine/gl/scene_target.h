@@ -1,9 +1,10 @@
 // Where the cameras draw before the UI goes on top. On a hardware driver: a multisampled
 // framebuffer, resolved into the window's. On a software driver multisampling shades every
-// sample, so the cameras draw single-sampled; when the frame holds 3D shapes whose outlines
-// would stair-step, they draw into a texture that one FXAA pass (a luma edge search that
-// blends along the edge it finds) copies into the window, and otherwise straight into the
-// window. The UI is never in the target: its shapes and text are soft in their textures.
+// sample, so the cameras draw single-sampled, straight into the window. When the frame holds
+// 3D shapes whose outlines would stair-step, the flat-coloured ones and the background mark
+// their pixels in the stencil, and one FXAA pass (a luma edge search that blends along the edge it
+// finds) reads a copy of the screen and rewrites only the marked pixels. Textured surfaces, sprites
+// and the UI are soft in their textures and left as drawn.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -25,9 +26,13 @@ public:
     // screen at (offsetX, offsetY) there.
     void Resolve(int offsetX, int offsetY);
     Mode Current() const { return mode_; }
+    bool DrawsIntoWindow() const { return mode_ != Mode::MULTISAMPLED; }
+    // Whether what is drawn next is a flat-coloured shape whose outline the pass smooths.
+    void MarkOutlines(bool outlines);
 
 private:
     void Allocate(Mode mode, int samples, int width, int height);
+    void Release();
 
     Mode mode_ = Mode::WINDOW;
     Mode allocatedMode_ = Mode::WINDOW;
@@ -35,8 +40,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     GLuint fbo_ = 0;
-    GLuint color_ = 0;  // texture (SMOOTHED) or renderbuffer (MULTISAMPLED)
-    GLuint depth_ = 0;  // renderbuffer
+    GLuint color_ = 0;  // the copy the FXAA pass reads (SMOOTHED), or a renderbuffer
+    GLuint depth_ = 0;  // renderbuffer (MULTISAMPLED)
     GLuint fxaaProgram_ = 0;
     GLint fxaaTexel_ = -1;
     GLint fxaaOrigin_ = -1;
