@@ -760,13 +760,11 @@ void BubbleShooterLevel::CheckScreenResolutionChange() {
     const float now = engine::Time::time;
     if (lastCheckScreenSizeTime > 0.0f && now - lastCheckScreenSizeTime < 1.0f) return;
     lastCheckScreenSizeTime = std::max(now, 1e-6f);
-    const engine::Vec2 present{static_cast<float>(engine::Screen::width),
-                               static_cast<float>(engine::Screen::height)};
+    const engine::Vec2 present = engine::Screen::Size();
     if (screenSize == engine::Vec2(0.0f, 0.0f)) screenSize = present;
     // The camera and the canvas both follow the screen's height, so a window that only scales
     // the portrait screen leaves the board as it is; a new shape moves its walls.
-    const bool reshaped =
-        std::fabs(present.x / present.y - screenSize.x / screenSize.y) > SCREEN_SHAPE_TOLERANCE;
+    const bool reshaped = engine::Screen::ShapeDiffersFrom(screenSize);
     screenSize = present;
     if (reshaped) {
         Utils::Log("Bubbles: the screen changed shape, the level restarts");

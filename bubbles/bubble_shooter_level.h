@@ -40,9 +40,6 @@ public:
     // batch of generated levels and plays the last. Nothing in play turns it on.
     static inline bool genMode = false;
     static constexpr int GENERATED_LEVELS_PER_RUN = 687;
-    // Width over height may drift this much (rounding of a resized window) before the level
-    // restarts for a new screen shape.
-    static constexpr float SCREEN_SHAPE_TOLERANCE = 0.01f;
     // The General setting that draws a symbol on each colour.
     static inline const std::string SYMBOLS_SETTING = "BubbleSymbols";
     // Best stars per level: app settings section, key "Level-" + level.

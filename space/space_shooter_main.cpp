@@ -435,13 +435,11 @@ void SpaceShooterMain::CheckScreenResolutionChange() {
     const float now = engine::Time::time;
     if (now - lastCheckScreenSizeTime < 1.0f) return;
     lastCheckScreenSizeTime = now;
-    const engine::Vec2 present{static_cast<float>(engine::Screen::width),
-                               static_cast<float>(engine::Screen::height)};
+    const engine::Vec2 present = engine::Screen::Size();
     if (screenSize == engine::Vec2(0.0f, 0.0f)) screenSize = present;
     // The board is laid out in world units, which follow the screen's shape only: a window
     // that merely scales the portrait screen leaves the level as it is.
-    const bool reshaped =
-        std::fabs(present.x / present.y - screenSize.x / screenSize.y) > SCREEN_SHAPE_TOLERANCE;
+    const bool reshaped = engine::Screen::ShapeDiffersFrom(screenSize);
     screenSize = present;
     if (reshaped) {
         Utils::Log("Space: the screen changed shape, the level restarts");

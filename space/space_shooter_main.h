@@ -184,8 +184,7 @@ public:
     engine::ObjectRef star3;
     engine::Label* pointsText = nullptr;
     // Screen size in pixels at the last check; (0, 0) before the first. Only a change of its
-    // shape (width over height, beyond this much) restarts the level.
-    static constexpr float SCREEN_SHAPE_TOLERANCE = 0.01f;
+    // shape restarts the level.
     engine::Vec2 screenSize{0.0f, 0.0f};
     float lastCheckScreenSizeTime = 0.0f;
 

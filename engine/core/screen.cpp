@@ -2,6 +2,7 @@
 #include "engine/core/screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -44,6 +45,15 @@ Vec2 Screen::Clamp(Vec2 point) {
 
 float Screen::Aspect() {
     return static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+}
+
+Vec2 Screen::Size() { return {static_cast<float>(width), static_cast<float>(height)}; }
+
+bool Screen::ShapeDiffersFrom(Vec2 seen) {
+    // Width over height may drift this much (rounding of a resized window) and keep its shape.
+    constexpr float SHAPE_TOLERANCE = 0.01f;
+    if (seen.y <= 0.0f) return true;
+    return std::fabs(Aspect() - seen.x / seen.y) > SHAPE_TOLERANCE;
 }
 
 }  // namespace engine

@@ -35,6 +35,12 @@ struct Screen {
     static Vec2 Clamp(Vec2 point);
     // Width over height: what a change of shape (not of size) is told by.
     static float Aspect();
+    // The logical screen's size in pixels.
+    static Vec2 Size();
+    // Whether the screen now has another shape than one of size `seen` had. A window that
+    // only scales the portrait screen keeps its shape: the games' screen watch restarts a
+    // level on a new shape alone.
+    static bool ShapeDiffersFrom(Vec2 seen);
 };
 
 }  // namespace engine
