@@ -108,16 +108,10 @@ void MakeCameraAndLights() {
     camera->backgroundColor = {0.03f, 0.03f, 0.10f, 1.0f};
 
     SceneObject* lights = engine::CreateObject("Lights");
-    SceneObject* key = engine::CreateObject("DirectionalLight", lights);
-    key->GetTransform().SetEulerAngles({55.0f, 35.0f, 0.0f});
-    auto* keyLight = key->AddComponent<engine::Light>();
-    keyLight->color = {1.0f, 0.95f, 0.88f, 1.0f};
-    keyLight->intensity = 0.8f;
-    SceneObject* fill = engine::CreateObject("DirectionalLight2", lights);
-    fill->GetTransform().SetEulerAngles({35.0f, -130.0f, 0.0f});
-    auto* fillLight = fill->AddComponent<engine::Light>();
-    fillLight->color = {0.6f, 0.7f, 1.0f, 1.0f};
-    fillLight->intensity = 0.35f;
+    SceneObject* key = engine::Light::AddDirectional(
+        lights, "DirectionalLight", {55.0f, 35.0f, 0.0f}, {1.0f, 0.95f, 0.88f, 1.0f}, 0.8f);
+    SceneObject* fill = engine::Light::AddDirectional(
+        lights, "DirectionalLight2", {35.0f, -130.0f, 0.0f}, {0.6f, 0.7f, 1.0f, 1.0f}, 0.35f);
     key->SetActive(false);
     fill->SetActive(false);
 }

@@ -247,16 +247,10 @@ void MakeCameraAndLights() {
     camera->backgroundColor = {0.05f, 0.04f, 0.16f, 1.0f};
 
     SceneObject* lights = engine::CreateObject("Lights");
-    SceneObject* key = engine::CreateObject("DirectionalLight", lights);
-    key->GetTransform().SetEulerAngles({38.0f, 28.0f, 0.0f});
-    auto* keyLight = key->AddComponent<engine::Light>();
-    keyLight->color = {1.0f, 0.92f, 0.82f, 1.0f};
-    keyLight->intensity = 0.75f;
-    SceneObject* fill = engine::CreateObject("DirectionalLight2", lights);
-    fill->GetTransform().SetEulerAngles({20.0f, -50.0f, 0.0f});
-    auto* fillLight = fill->AddComponent<engine::Light>();
-    fillLight->color = {0.65f, 0.70f, 1.0f, 1.0f};
-    fillLight->intensity = 0.3f;
+    engine::Light::AddDirectional(lights, "DirectionalLight", {38.0f, 28.0f, 0.0f},
+                                  {1.0f, 0.92f, 0.82f, 1.0f}, 0.75f);
+    engine::Light::AddDirectional(lights, "DirectionalLight2", {20.0f, -50.0f, 0.0f},
+                                  {0.65f, 0.70f, 1.0f, 1.0f}, 0.3f);
 }
 
 void MakeGroundAndBackdrop() {

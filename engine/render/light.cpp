@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -37,6 +38,16 @@ std::vector<Light*> Light::AllActive() {
         if (light->HasObject() && light->IsActiveAndEnabled()) found.push_back(light);
     }
     return found;
+}
+
+SceneObject* Light::AddDirectional(SceneObject* parent, const std::string& name, Vec3 euler,
+                                   Color color, float intensity) {
+    SceneObject* object = CreateObject(name, parent);
+    object->GetTransform().SetEulerAngles(euler);
+    auto* light = object->AddComponent<Light>();
+    light->color = color;
+    light->intensity = intensity;
+    return object;
 }
 
 }  // namespace engine
