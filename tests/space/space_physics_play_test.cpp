@@ -21,22 +21,8 @@ using engine::Vec3;
 
 namespace {
 
-class SpacePhysicsPlayTest : public SpaceTest {
+class SpacePhysicsPlayTest : public SpacePlayingTest {
 protected:
-    SpacePhysicsPlayTest() { shipPlays = true; }
-
-    SpacePlayer& Ship() { return *harness->Find("SpacePlayer")->GetComponent<SpacePlayer>(); }
-
-    std::vector<SceneObject*> Live(const std::string& folder) {
-        std::vector<SceneObject*> live;
-        SceneObject* f = harness->Find("Runtime/" + folder);
-        if (!f) return live;
-        for (engine::Transform* child : f->GetTransform().Children()) {
-            if (!child->Object().IsDestroyRequested()) live.push_back(&child->Object());
-        }
-        return live;
-    }
-
     // True the first time `object` is met; a new object may take the memory of one destroyed
     // before, so objects are told apart by handle, not by address.
     static bool FirstSighting(std::vector<engine::ObjectRef>& seen, SceneObject* object) {

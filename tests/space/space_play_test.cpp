@@ -21,23 +21,8 @@ using engine::Vec3;
 
 namespace {
 
-class SpacePlayTest : public SpaceTest {
+class SpacePlayTest : public SpacePlayingTest {
 protected:
-    SpacePlayTest() { shipPlays = true; }
-
-    SpacePlayer& Ship() { return *harness->Find("SpacePlayer")->GetComponent<SpacePlayer>(); }
-
-    // Live children of a run-time folder ("Runtime/<name>All"), oldest first.
-    std::vector<SceneObject*> Live(const std::string& folder) {
-        std::vector<SceneObject*> live;
-        SceneObject* f = harness->Find("Runtime/" + folder);
-        if (!f) return live;
-        for (engine::Transform* child : f->GetTransform().Children()) {
-            if (!child->Object().IsDestroyRequested()) live.push_back(&child->Object());
-        }
-        return live;
-    }
-
     int LiveBoosters() {
         return static_cast<int>(SpaceShooterMain::FromScene()->CollectRunningBoosters().size());
     }

@@ -102,3 +102,22 @@ inline void ExpectNear(const engine::Vec3& actual, const engine::Vec3& expected,
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
+
+// A test with the ship in play, and the run-time copies it watches.
+class SpacePlayingTest : public SpaceTest {
+protected:
+    SpacePlayingTest() { shipPlays = true; }
+
+    SpacePlayer& Ship() { return *harness->Find("SpacePlayer")->GetComponent<SpacePlayer>(); }
+
+    // Live children of a run-time folder ("Runtime/<name>All"), oldest first.
+    std::vector<engine::SceneObject*> Live(const std::string& folder) {
+        std::vector<engine::SceneObject*> live;
+        engine::SceneObject* f = harness->Find("Runtime/" + folder);
+        if (!f) return live;
+        for (engine::Transform* child : f->GetTransform().Children()) {
+            if (!child->Object().IsDestroyRequested()) live.push_back(&child->Object());
+        }
+        return live;
+    }
+};
