@@ -27,15 +27,6 @@ std::string Crc32Hex(const std::string& bytes) {
     return text;
 }
 
-std::string Stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 // The next line of `text` from `at` (without its line feed); false at the end.
 bool NextLine(const std::string& text, std::size_t& at, std::string& line) {
     if (at >= text.size()) return false;
@@ -170,7 +161,7 @@ ProgressTransfer::Result ProgressTransfer::Import(const std::string& exportPath,
     // can put back what was there.
     std::error_code ec;
     const bool superUser = std::filesystem::exists(dataFolder + Utils::SUPER_USER_MARKER, ec);
-    const std::string stamp = Stamp();
+    const std::string stamp = AtomicFile::LocalStamp();
     std::map<std::string, std::optional<std::string>> previous;
     for (const std::string& name : FileNames()) {
         const std::string path = dataFolder + name;

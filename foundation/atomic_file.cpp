@@ -56,7 +56,9 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-std::string LocalStamp() {
+}  // namespace
+
+std::string AtomicFile::LocalStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -64,8 +66,6 @@ std::string LocalStamp() {
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
 }
-
-}  // namespace
 
 AtomicFile::ReadResult AtomicFile::Read(const std::string& path) {
     ReadResult result;

@@ -33,6 +33,9 @@ struct AtomicFile {
     static std::string MoveAside(const std::string& path, const std::string& tag,
                                  std::string& error);
 
+    // The local time as "YYYYMMDD-HHMMSS", for the names of files kept aside.
+    static std::string LocalStamp();
+
     // The temporary file a rewrite of `path` goes through.
     static std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
 
