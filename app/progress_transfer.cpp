@@ -6,7 +6,6 @@
 #include <zlib.h>  // for crc32
 
 #include <charconv>
-#include <ctime>
 #include <filesystem>
 
 #include "foundation/atomic_file.h"
