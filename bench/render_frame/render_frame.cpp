@@ -1,7 +1,7 @@
 // Cost of rendering one frame at 540 x 960 on SDL's offscreen driver: a stress scene (1,000
 // lit cubes, 500 sprites, 50 texts) against an empty scene as the baseline, and the games'
 // own scenes in play (the launcher, the space shooter with its formation in, the wall game
-// while firing), each as the renderer chooses to draw it and with 4x multisampling. Each
+// while firing, the bubble shooter while aiming, the pillar game with a volley out), each as the renderer chooses to draw it and with 4x multisampling. Each
 // frame ends with glFinish so the GPU's (or llvmpipe's) work is inside the measurement.
 // "pixels_shaded" counts the fragment shader's runs in a frame (the driver's pipeline
 // statistics; the samples that passed the depth test where it has none).
@@ -16,6 +16,7 @@
 
 #include "app/frame_stats.h"
 #include "app/launcher_scene.h"
+#include "bubbles/bubble_shooter_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/gl/renderer.h"
@@ -26,6 +27,7 @@
 #include "engine/render/sprite_view.h"
 #include "engine/render/text_view.h"
 #include "engine/testing/harness.h"
+#include "pillars/pillar_scene.h"
 #include "space/space_scene.h"
 #include "wall/smash_it_scene.h"
 
@@ -133,6 +135,29 @@ void WallWhileFiring(Harness& h) {
     h.StepSeconds(4.0f);
 }
 
+void BubbleWhileAiming(Harness& h) {
+    // Past the level's opening note, the finger held above the shooter, swinging the aim.
+    h.StepSeconds(5.0f);
+    h.PointerDown(270, 400);
+    for (int i = 0; i < 60; ++i) {
+        h.PointerDrag(270.0f + 120.0f * std::sin(static_cast<float>(i) * 0.05f), 400);
+        h.StepFrames(1);
+    }
+}
+
+void PillarVolleyOut(Harness& h) {
+    // The aiming slider dragged a little right and let go: the volley is on the board.
+    h.StepSeconds(1.0f);
+    h.PointerDown(270, 82);
+    h.StepFrames(2);
+    h.PointerDrag(286, 82);
+    h.StepFrames(2);
+    h.PointerDrag(302, 82);
+    h.StepFrames(2);
+    h.PointerUp(302, 82);
+    h.StepSeconds(1.5f);
+}
+
 void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
               Warmup warmup = NoWarmup, bool multisampled = false) {
     Context& gl = Gl();
@@ -183,6 +208,13 @@ void BM_RenderSpaceInPlay(benchmark::State& state) {
 void BM_RenderWallWhileFiring(benchmark::State& state) {
     RunScene(state, "SmashIt", BuildSmashItScene, WallWhileFiring, state.range(0) > 0);
 }
+void BM_RenderBubbleWhileAiming(benchmark::State& state) {
+    RunScene(state, BUBBLE_SHOOTER_SCENE, BuildBubbleShooterScene, BubbleWhileAiming,
+             state.range(0) > 0);
+}
+void BM_RenderPillarVolleyOut(benchmark::State& state) {
+    RunScene(state, "SampleScene", BuildPillarScene, PillarVolleyOut, state.range(0) > 0);
+}
 
 BENCHMARK(BM_RenderEmptyScene)
     ->Unit(benchmark::kMillisecond)
@@ -196,6 +228,8 @@ BENCHMARK(BM_RenderStressScene)
 BENCHMARK(BM_RenderLauncher)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSpaceInPlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderWallWhileFiring)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBubbleWhileAiming)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPillarVolleyOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
