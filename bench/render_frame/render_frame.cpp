@@ -1,10 +1,11 @@
 // Cost of rendering one frame at 540 x 960 on SDL's offscreen driver: a stress scene (1,000
 // lit cubes, 500 sprites, 50 texts) against an empty scene as the baseline, and the games'
 // own scenes in play (the launcher, the space shooter with its formation in, the wall game
-// while firing, the bubble shooter while aiming, the pillar game with a volley out), each as the renderer chooses to draw it and with 4x multisampling. Each
-// frame ends with glFinish so the GPU's (or llvmpipe's) work is inside the measurement.
-// "pixels_shaded" counts the fragment shader's runs in a frame (the driver's pipeline
-// statistics; the samples that passed the depth test where it has none).
+// while firing, the bubble shooter while aiming, the pillar game with a volley out), each as the
+// renderer chooses to draw it and with 4x multisampling. Each frame ends with glFinish so the GPU's
+// (or llvmpipe's) work is inside the measurement. "pixels_shaded" counts the fragment shader's runs
+// in a frame (the driver's pipeline statistics; the samples that passed the depth test where it has
+// none).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
