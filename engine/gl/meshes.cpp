@@ -32,7 +32,29 @@ MeshData Cube() {
     AddQuad(mesh, {-0.5f, 0, 0}, {-1, 0, 0}, {0, 1, 0}, half, 0.0f);
     AddQuad(mesh, {0, 0.5f, 0}, {0, 1, 0}, {0, 0, 1}, half, 0.0f);
     AddQuad(mesh, {0, -0.5f, 0}, {0, -1, 0}, {0, 0, -1}, half, 0.0f);
+    // The box's corners; an edge joins two that differ along one axis only.
+    for (int i = 0; i < 8; ++i) {
+        mesh.corners.push_back(
+            {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+    }
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        for (std::uint32_t axis : {1u, 2u, 4u}) {
+            if (!(i & axis)) {
+                mesh.edges.push_back(i);
+                mesh.edges.push_back(i | axis);
+            }
+        }
+    }
     return mesh;
+}
+
+// A single face's rim: its four corners in order.
+void AddQuadRim(MeshData& mesh) {
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        mesh.corners.push_back(mesh.vertices[i].position);
+        mesh.edges.push_back(i);
+        mesh.edges.push_back((i + 1) % 4);
+    }
 }
 
 // A surface of revolution about y: rings of (radius, y, normal) from bottom to top.
@@ -153,11 +175,13 @@ MeshData BuildMesh(MeshView::Shape shape) {
         case MeshView::Shape::QUAD: {
             MeshData mesh;
             AddQuad(mesh, {0, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0.5f, 0.5f}, 1.0f);
+            AddQuadRim(mesh);
             return mesh;
         }
         case MeshView::Shape::PLANE: {
             MeshData mesh;
             AddQuad(mesh, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5.0f, 5.0f}, 1.0f);
+            AddQuadRim(mesh);
             return mesh;
         }
     }

@@ -22,6 +22,11 @@ struct MeshVertex {
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
+    // On shapes made of flat faces, their corners and, as pairs of indices into them, their
+    // edges: where faces meet at an angle, and the rims. Empty on the curved ones, whose
+    // outline moves with the view.
+    std::vector<Vec3> corners;
+    std::vector<std::uint32_t> edges;
 };
 
 MeshData BuildMesh(MeshView::Shape shape);

@@ -65,6 +65,9 @@ uniform vec3 uLightColor[4];
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform int uOrtho;
+// For marking outlines: xy, how far the surface is pushed out on the screen, z, how far toward
+// the eye (both in clip units). Zero when drawing.
+uniform vec3 uOutline;
 out vec2 vUv;
 out vec4 vColor;
 out float vTextured;
@@ -87,6 +90,18 @@ void main() {
     vColor = color;
     vTextured = iFlags.y > 0.5 && (iFlags.y < 1.5 || aFront > 0.5) ? 1.0 : 0.0;
     gl_Position = uViewProj * world;
+    if (uOutline.x > 0.0) {
+        // Along the normal as it moves on the screen: the outline grows by the same amount
+        // all round.
+        vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+        vec4 clipNormal = uViewProj * vec4(n, 0.0);
+        vec2 onScreen = clipNormal.xy * gl_Position.w - gl_Position.xy * clipNormal.w;
+        float length2 = dot(onScreen, onScreen);
+        if (length2 > 1e-12) {
+            gl_Position.xy += onScreen * inversesqrt(length2) * uOutline.xy * gl_Position.w;
+        }
+    }
+    gl_Position.z -= uOutline.z * gl_Position.w;
 }
 )";
 
@@ -332,6 +347,7 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     meshCameraPos = glGetUniformLocation(meshProgram, "uCameraPos");
     meshCameraForward = glGetUniformLocation(meshProgram, "uCameraForward");
     meshOrtho = glGetUniformLocation(meshProgram, "uOrtho");
+    meshOutline = glGetUniformLocation(meshProgram, "uOutline");
     batchViewProj = glGetUniformLocation(batchProgram, "uViewProj");
     batchTexture = glGetUniformLocation(batchProgram, "uTexture");
     glUseProgram(meshProgram);
@@ -348,6 +364,19 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
         MeshBuffers& m = meshes[static_cast<int>(shape)];
         m.closed = shape != MeshView::Shape::QUAD && shape != MeshView::Shape::PLANE;
         m.indexCount = static_cast<GLsizei>(data.indices.size());
+        m.edgeIndexCount = static_cast<GLsizei>(data.edges.size());
+        m.corners = data.corners;
+        m.edges = data.edges;
+        // The edges as lines, through a vertex at each corner.
+        std::vector<std::uint32_t> indices = data.indices;
+        for (std::uint32_t corner : data.edges) {
+            std::uint32_t vertex = 0;
+            while (vertex + 1 < data.vertices.size() &&
+                   data.vertices[vertex].position != data.corners[corner]) {
+                ++vertex;
+            }
+            indices.push_back(vertex);
+        }
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ebo);
@@ -358,8 +387,8 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
                      data.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
         const GLsizei vs = sizeof(MeshVertex);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs,
@@ -577,6 +606,7 @@ void Renderer::Impl::Record(Engine& engine) {
     clipActive = false;
     const int width = std::max(Screen::width, 1);
     const int height = std::max(Screen::height, 1);
+    outlineTiles.Reset(width, height);
     batch.Reset(recording);
     SetState(true, false, true, false);
 
@@ -604,6 +634,7 @@ void Renderer::Impl::Record(Engine& engine) {
     batch.Flush();
     DrawCommand resolve;
     resolve.op = DrawCommand::RESOLVE;
+    recording.smoothed = outlineTiles.Rects();
     recording.commands.push_back(resolve);
     recordedState.op = DrawCommand::RESOLVE;  // the resolve leaves GL's state its own way
     DrawCanvases(true);
@@ -637,6 +668,7 @@ void Renderer::Impl::Submit(bool wholeFrame) {
                         recording.instances.data());
     }
     bool depthWrites = true;
+    bool blending = true;
     for (const DrawCommand& c : recording.commands) {
         switch (c.op) {
             case DrawCommand::CLEAR:
@@ -646,6 +678,7 @@ void Renderer::Impl::Submit(bool wholeFrame) {
                 glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
                 break;
             case DrawCommand::STATE:
+                blending = c.a != 0;
                 if (c.a)
                     glEnable(GL_BLEND);
                 else
@@ -676,7 +709,7 @@ void Renderer::Impl::Submit(bool wholeFrame) {
                 DrawOnScreen(target.DrawsIntoWindow());
                 break;
             case DrawCommand::RESOLVE:
-                target.Resolve(Screen::offsetX, Screen::offsetY);
+                target.Resolve(Screen::offsetX, Screen::offsetY, recording.smoothed);
                 DrawOnScreen(true);
                 break;
             case DrawCommand::MESH_PROGRAM: {
@@ -695,15 +728,15 @@ void Renderer::Impl::Submit(bool wholeFrame) {
                 break;
             }
             case DrawCommand::MESHES:
-                target.MarkOutlines(c.e != 0);
-                SubmitMeshes(c);
+                target.ClearMarksUnder(blending);
+                SubmitMeshes(c, depthWrites);
                 break;
             case DrawCommand::BATCH_PROGRAM:
                 glUseProgram(batchProgram);
                 glUniformMatrix4fv(batchViewProj, 1, GL_FALSE, &recording.matrices[c.a][0][0]);
                 break;
             case DrawCommand::BATCH:
-                target.MarkOutlines(false);
+                target.ClearMarksUnder(blending);
                 batch.Draw(c.a, c.b, c.c);
                 break;
         }
@@ -887,20 +920,57 @@ MeshInstance Renderer::Impl::MakeInstance(const MeshView& mesh) const {
     return instance;
 }
 
-// Whether the mesh's unit box, seen from the camera, reaches out past the view's left and
-// right edges. Corners behind the eye are left out: they show nowhere.
-bool Renderer::Impl::SpansTheView(const Mat4& model) const {
+PixelRect Renderer::Impl::ScreenBounds(const Mat4& modelViewProj, bool* spansTheView) const {
     float left = 1.0f;
     float right = -1.0f;
+    float bottom = 1.0f;
+    float top = -1.0f;
+    bool behindTheEye = false;
     for (int i = 0; i < 8; ++i) {
         const Vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f,
                           1.0f);
-        const Vec4 clip = viewInfo.viewProj * (model * corner);
-        if (clip.w <= 0.0f) continue;
+        const Vec4 clip = modelViewProj * corner;
+        if (clip.w <= 0.0f) {
+            behindTheEye = true;
+            continue;
+        }
         left = std::min(left, clip.x / clip.w);
         right = std::max(right, clip.x / clip.w);
+        bottom = std::min(bottom, clip.y / clip.w);
+        top = std::max(top, clip.y / clip.w);
     }
-    return left <= -1.0f && right >= 1.0f;
+    // Corners behind the eye show nowhere, but the edges from them to the others may cross
+    // the whole view.
+    *spansTheView = left <= -1.0f && right >= 1.0f;
+    const int width = std::max(Screen::width, 1);
+    const int height = std::max(Screen::height, 1);
+    if (behindTheEye) return {0, 0, width, height};
+    auto pixel = [](float ndc, int size) {
+        return static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * static_cast<float>(size)));
+    };
+    const PixelRect bounds{pixel(left, width), pixel(bottom, height),
+                           pixel(right, width) - pixel(left, width) + 1,
+                           pixel(top, height) - pixel(bottom, height) + 1};
+    return bounds.Grown(0, width, height);
+}
+
+void Renderer::Impl::AddOutline(MeshView::Shape shape, const Mat4& modelViewProj,
+                                const PixelRect& bounds) {
+    const MeshBuffers& m = meshes[static_cast<int>(shape)];
+    // As far as the marks reach past an edge.
+    const float reach = SceneTarget::OUTLINE_WIDTH * 0.5f + 1.0f;
+    if (m.edges.empty()) {
+        const int margin = static_cast<int>(std::ceil(reach));
+        outlineTiles.AddRect(
+            bounds.Grown(margin, std::max(Screen::width, 1), std::max(Screen::height, 1)));
+        return;
+    }
+    Vec4 clip[8];
+    const std::size_t corners = std::min<std::size_t>(m.corners.size(), 8);
+    for (std::size_t i = 0; i < corners; ++i) clip[i] = modelViewProj * Vec4(m.corners[i], 1.0f);
+    for (std::size_t i = 0; i + 1 < m.edges.size(); i += 2) {
+        outlineTiles.AddSegment(clip[m.edges[i]], clip[m.edges[i + 1]], reach);
+    }
 }
 
 void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
@@ -915,17 +985,24 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     command.b = texture;
     command.c = static_cast<std::uint32_t>(recording.instances.size());
     command.d = static_cast<std::uint32_t>(count);
-    // A textured surface is soft inside; one that reaches past both sides of the view (a
-    // ground, a backdrop) has no side outline in it either, and is left out of the smoothing.
-    bool outline = texture == whiteTexture;
-    for (std::size_t i = 0; i < count && !outline; ++i) outline = !SpansTheView(instances[i].model);
-    command.e = outline ? 1 : 0;
+    // A surface that reaches past both sides of the view (a ground, a backdrop) has no edge in
+    // view that could stair-step; a flat-coloured one still may, where it meets another face.
+    bool smoothed = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Mat4 modelViewProj = viewInfo.viewProj * instances[i].model;
+        bool spans = false;
+        const PixelRect bounds = ScreenBounds(modelViewProj, &spans);
+        if (spans && texture != whiteTexture) continue;
+        smoothed = true;
+        AddOutline(shape, modelViewProj, bounds);
+    }
+    command.e = smoothed ? 1 : 0;
     recording.instances.insert(recording.instances.end(), instances, instances + count);
     recording.commands.push_back(command);
     ++recording.drawCalls;
 }
 
-void Renderer::Impl::SubmitMeshes(const DrawCommand& c) {
+void Renderer::Impl::SubmitMeshes(const DrawCommand& c, bool depthWrites) {
     const MeshBuffers& m = meshes[c.a];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -949,6 +1026,28 @@ void Renderer::Impl::SubmitMeshes(const DrawCommand& c) {
     glBindTexture(GL_TEXTURE_2D, c.b);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(c.d));
+    if (!c.e || target.Current() != SceneTarget::Mode::SMOOTHED) return;
+    target.BeginOutlines();
+    // A line along a face's edge lies on the face: pulled a hair toward the eye, it passes the
+    // depth test against its own face but not against what lies in front of it.
+    constexpr float PULL = 32.0f / 16777216.0f;
+    if (m.edgeIndexCount > 0) {
+        glUniform3f(meshOutline, 0.0f, 0.0f, PULL);
+        glDrawElementsInstanced(
+            GL_LINES, m.edgeIndexCount, GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::size_t>(m.indexCount) * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(c.d));
+    } else {
+        // A curved shape's outline is where it turns away, which moves with the view: the
+        // shape itself is marked, widened by as much as a line reaches past an edge.
+        const float pixels = SceneTarget::OUTLINE_WIDTH * 0.5f;
+        glUniform3f(meshOutline, pixels * 2.0f / static_cast<float>(std::max(Screen::width, 1)),
+                    pixels * 2.0f / static_cast<float>(std::max(Screen::height, 1)), PULL);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(c.d));
+    }
+    glUniform3f(meshOutline, 0.0f, 0.0f, 0.0f);
+    target.EndOutlines(depthWrites);
 }
 
 bool Renderer::Impl::IsOpaqueSprite(const SpriteView& view) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/gl/outline_tiles.h"
 #include "engine/gl/renderer.h"
 #include "engine/gl/scene_target.h"
 #include "engine/gl/text_cache.h"
@@ -68,7 +69,7 @@ struct DrawCommand {
         RESOLVE,       // the scene target into the window
         MESH_PROGRAM,  // a: index of the MeshUniforms
         MESHES,        // a: shape, b: texture, c: first instance, d: instances,
-                       // e: 1 when its outline is to be smoothed
+                       // e: 1 when its edges are to be smoothed
         BATCH_PROGRAM,  // a: index of the view-projection matrix
         BATCH,          // a: texture, b: first vertex, c: vertices
     };
@@ -86,6 +87,7 @@ struct FrameRecording {
     std::vector<MeshInstance> instances;
     std::vector<MeshUniforms> meshUniforms;
     std::vector<Mat4> matrices;
+    std::vector<PixelRect> smoothed;  // where the outlines to smooth lie
     int drawCalls = 0;
 
     void Clear();
@@ -128,7 +130,10 @@ struct MeshBuffers {
     GLuint vbo = 0;
     GLuint ebo = 0;
     GLsizei indexCount = 0;
-    bool closed = true;  // a solid whose back faces never show
+    GLsizei edgeIndexCount = 0;  // after the triangles' indices: the edges as lines
+    bool closed = true;          // a solid whose back faces never show
+    std::vector<Vec3> corners;   // the flat-faced shape's corners and edges (MeshData's)
+    std::vector<std::uint32_t> edges;
 };
 
 struct TextureEntry {
@@ -201,10 +206,15 @@ struct Renderer::Impl {
     void DrawOpaqueSprites();
     bool IsOpaqueSprite(const SpriteView& sprite);
     void DrawTransparent();
-    bool SpansTheView(const Mat4& model) const;
+    // Where the unit box lies on the screen, in pixels, seen through `modelViewProj`; the whole
+    // screen when a corner is behind the eye. `spansTheView` says whether it reaches past the
+    // left and right edges.
+    PixelRect ScreenBounds(const Mat4& modelViewProj, bool* spansTheView) const;
+    // Notes where the edges of a mesh to smooth lie.
+    void AddOutline(MeshView::Shape shape, const Mat4& modelViewProj, const PixelRect& bounds);
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
                            std::size_t count, bool cullBackFaces, bool clockwise = false);
-    void SubmitMeshes(const DrawCommand& command);
+    void SubmitMeshes(const DrawCommand& command, bool depthWrites = true);
     MeshInstance MakeInstance(const MeshView& mesh) const;
     void UseMeshProgram();
     void EmitSprite(const SpriteView& sprite);
@@ -260,7 +270,7 @@ struct Renderer::Impl {
     GLuint meshProgram = 0;
     GLint meshViewProj = -1, meshTexture = -1, meshAmbient = -1, meshLightCount = -1,
           meshLightDir = -1, meshLightColor = -1, meshCameraPos = -1, meshCameraForward = -1,
-          meshOrtho = -1;
+          meshOrtho = -1, meshOutline = -1;
     GLuint batchProgram = 0;
     GLint batchViewProj = -1, batchTexture = -1;
     MeshBuffers meshes[6];
@@ -296,6 +306,7 @@ struct Renderer::Impl {
     bool timerPending[TIMER_RING] = {};
     std::vector<std::pair<std::int64_t, double>> gpuTimes;
     bool clipActive = false;
+    OutlineTiles outlineTiles;  // where this frame's smoothed edges lie
     // While submitting: drawing into the window's frame (not the scene's own target).
     bool drawingIntoWindow = true;
     bool glErrorLogged = false;

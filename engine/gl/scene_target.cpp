@@ -1,5 +1,7 @@
 #include "engine/gl/scene_target.h"
 
+#include <algorithm>
+
 #include "engine/gl/gl_program.h"
 
 namespace engine::gl {
@@ -51,6 +53,9 @@ void main() {
 }
 )";
 
+// FXAA reads at most four pixels away along an edge; the copy it reads holds that much more.
+constexpr int FXAA_REACH = 5;
+
 }  // namespace
 
 bool SceneTarget::Init(std::string* error) {
@@ -74,9 +79,10 @@ void SceneTarget::Destroy() {
 
 void SceneTarget::Release() {
     if (allocatedMode_ == Mode::SMOOTHED && color_) glDeleteTextures(1, &color_);
+    if (pixels_) glDeleteBuffers(1, &pixels_);
     if (allocatedMode_ == Mode::MULTISAMPLED && color_) glDeleteRenderbuffers(1, &color_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
-    color_ = depth_ = 0;
+    color_ = depth_ = pixels_ = 0;
 }
 
 void SceneTarget::Allocate(Mode mode, int samples, int width, int height) {
@@ -99,6 +105,11 @@ void SceneTarget::Allocate(Mode mode, int samples, int width, int height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenBuffers(1, &pixels_);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, pixels_);
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr,
+                     GL_STREAM_COPY);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         return;
     }
     if (!fbo_) glGenFramebuffers(1, &fbo_);
@@ -122,11 +133,9 @@ void SceneTarget::Begin(Mode mode, int samples, int width, int height) {
     Allocate(mode, samples, width, height);
     if (mode == Mode::SMOOTHED) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        // The background is marked too: an outline against it is smoothed on both sides.
-        glClearStencil(1);
-        glEnable(GL_STENCIL_TEST);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        MarkOutlines(false);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        ClearMarksUnder(false);
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -137,13 +146,40 @@ void SceneTarget::Begin(Mode mode, int samples, int width, int height) {
     }
 }
 
-void SceneTarget::MarkOutlines(bool outlines) {
-    if (mode_ == Mode::SMOOTHED) glStencilFunc(GL_ALWAYS, outlines ? 1 : 0, 0xFF);
+// Opaque draws leave the stencil alone, so they pay no stencil work: they are drawn front to
+// back, and the outlines marked before them stay where they still show.
+void SceneTarget::ClearMarksUnder(bool clear) {
+    if (mode_ != Mode::SMOOTHED) return;
+    if (clear) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
 }
 
-void SceneTarget::Resolve(int offsetX, int offsetY) {
-    if (mode_ == Mode::WINDOW) return;
-    if (mode_ == Mode::MULTISAMPLED) {
+void SceneTarget::BeginOutlines() {
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glLineWidth(OUTLINE_WIDTH);
+}
+
+void SceneTarget::EndOutlines(bool depthWrites) {
+    glLineWidth(1.0f);
+    glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glDisable(GL_STENCIL_TEST);
+}
+
+void SceneTarget::Resolve(int offsetX, int offsetY, const std::vector<PixelRect>& regions) {
+    // What follows (the UI) draws into the window as it is.
+    const Mode mode = mode_;
+    mode_ = Mode::WINDOW;
+    if (mode == Mode::WINDOW) return;
+    if (mode == Mode::MULTISAMPLED) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
@@ -152,12 +188,29 @@ void SceneTarget::Resolve(int offsetX, int offsetY) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
+    glDisable(GL_STENCIL_TEST);
+    if (regions.empty()) return;
+    PixelRect copied;
+    for (const PixelRect& region : regions) {
+        copied = copied.Union(region.Grown(FXAA_REACH, width_, height_));
+    }
+    if (copied.Empty()) return;
     glDisable(GL_SCISSOR_TEST);
+    // The copy goes through a pixel buffer: a software driver reads and writes those rows
+    // as they are, where a texture copy from the window runs a drawing pass of its own, five
+    // times the cost. It keeps the screen's coordinates, so the pass reads it where it reads
+    // the screen.
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixels_);
+    glReadPixels(offsetX + copied.x, offsetY + copied.y, copied.width, copied.height, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, offsetX, offsetY, width_, height_);
-    // Only the pixels a flat-coloured shape or the background ended up on are smoothed; the
-    // rest keep what was drawn, and cost the pass no more than a stencil test.
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, pixels_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, copied.x, copied.y, copied.width, copied.height, GL_RGBA,
+                    GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glViewport(offsetX, offsetY, width_, height_);
@@ -168,10 +221,16 @@ void SceneTarget::Resolve(int offsetX, int offsetY) {
     glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
     glUniform2f(fxaaOrigin_, static_cast<float>(offsetX), static_cast<float>(offsetY));
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& region : regions) {
+        const PixelRect inside = region.Grown(0, width_, height_);
+        if (inside.Empty()) continue;
+        glScissor(offsetX + inside.x, offsetY + inside.y, inside.width, inside.height);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     glDisable(GL_STENCIL_TEST);
-    glClearStencil(0);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
 }
 

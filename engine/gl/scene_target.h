@@ -1,15 +1,19 @@
 // Where the cameras draw before the UI goes on top. On a hardware driver: a multisampled
 // framebuffer, resolved into the window's. On a software driver multisampling shades every
 // sample, so the cameras draw single-sampled, straight into the window. When the frame holds
-// 3D shapes whose outlines would stair-step, the flat-coloured ones and the background mark
-// their pixels in the stencil, and one FXAA pass (a luma edge search that blends along the edge it
-// finds) reads a copy of the screen and rewrites only the marked pixels. Textured surfaces, sprites
-// and the UI are soft in their textures and left as drawn.
+// 3D shapes whose outlines would stair-step, each such shape is drawn a second time as lines
+// into the stencil alone, which marks the pixels its edges cross; then one FXAA pass (a luma
+// edge search that blends along the edge it finds) reads a copy of the region the shapes lie
+// in and rewrites only the marked pixels. Faces, the background, sprites and the UI keep what
+// was drawn: FXAA would find no step inside them, and running it there is what it cost most.
 #pragma once
 
 #include <epoxy/gl.h>
 
 #include <string>
+#include <vector>
+
+#include "engine/gl/pixel_rect.h"
 
 namespace engine::gl {
 
@@ -17,18 +21,29 @@ class SceneTarget {
 public:
     enum class Mode { WINDOW, MULTISAMPLED, SMOOTHED };
 
+    // Pixels: wide enough to take in the pixels on both sides of an edge, so that a step is
+    // smoothed from both.
+    static constexpr float OUTLINE_WIDTH = 3.0f;
+
     bool Init(std::string* error);
     void Destroy();
 
     // Binds what the cameras of this frame draw into, sized to the screen.
     void Begin(Mode mode, int samples, int width, int height);
     // Puts what was drawn into the window's framebuffer, which stays bound, with the logical
-    // screen at (offsetX, offsetY) there.
-    void Resolve(int offsetX, int offsetY);
+    // screen at (offsetX, offsetY) there. When smoothing, only the `regions` (logical screen
+    // pixels), which hold every marked pixel, are copied and passed over.
+    void Resolve(int offsetX, int offsetY, const std::vector<PixelRect>& regions);
     Mode Current() const { return mode_; }
     bool DrawsIntoWindow() const { return mode_ != Mode::MULTISAMPLED; }
-    // Whether what is drawn next is a flat-coloured shape whose outline the pass smooths.
-    void MarkOutlines(bool outlines);
+    // Whether what is drawn next takes the marks off the pixels it covers: a blended thing
+    // drawn over an edge hides it, or softens it in its own texture.
+    void ClearMarksUnder(bool clear);
+    // Between these, the draws (lines along edges, or widened shapes) mark the pixels they
+    // cover, and change no colour or depth; the depth test keeps hidden edges out.
+    // `depthWrites` is the state to go back to.
+    void BeginOutlines();
+    void EndOutlines(bool depthWrites);
 
 private:
     void Allocate(Mode mode, int samples, int width, int height);
@@ -40,8 +55,9 @@ private:
     int width_ = 0;
     int height_ = 0;
     GLuint fbo_ = 0;
-    GLuint color_ = 0;  // the copy the FXAA pass reads (SMOOTHED), or a renderbuffer
-    GLuint depth_ = 0;  // renderbuffer (MULTISAMPLED)
+    GLuint color_ = 0;   // the copy the FXAA pass reads (SMOOTHED), or a renderbuffer
+    GLuint depth_ = 0;   // renderbuffer (MULTISAMPLED)
+    GLuint pixels_ = 0;  // the pixel buffer the copy goes through (SMOOTHED)
     GLuint fxaaProgram_ = 0;
     GLint fxaaTexel_ = -1;
     GLint fxaaOrigin_ = -1;

@@ -68,7 +68,7 @@ bool Renderer::Impl::WarmUpStep() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
     if (step.resolve) {
-        target.Resolve(0, 0);
+        target.Resolve(0, 0, {PixelRect{0, 0, 1, 1}});
     } else {
         if (step.blend)
             glEnable(GL_BLEND);
@@ -80,6 +80,7 @@ bool Renderer::Impl::WarmUpStep() {
             glDisable(GL_DEPTH_TEST);
         glDepthMask(step.depthWrites ? GL_TRUE : GL_FALSE);
         glDisable(GL_CULL_FACE);
+        target.ClearMarksUnder(step.blend);
         // One triangle over the bottom-left pixel, in clip space.
         const Mat4 clip(1.0f);
         if (step.mesh) {
@@ -107,7 +108,9 @@ bool Renderer::Impl::WarmUpStep() {
             draw.b = step.texture;
             draw.c = 0;
             draw.d = 1;
-            SubmitMeshes(draw);
+            // Smoothed, its edges are marked too, in the state the outlines draw with.
+            draw.e = step.mode == SceneTarget::Mode::SMOOTHED ? 1 : 0;
+            SubmitMeshes(draw, step.depthWrites);
         } else {
             recording.Clear();
             const Vec3 p[3] = {{-1.0f, -1.0f, 0.0f}, {-0.9f, -1.0f, 0.0f}, {-1.0f, -0.9f, 0.0f}};
@@ -121,6 +124,7 @@ bool Renderer::Impl::WarmUpStep() {
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -607,6 +607,77 @@ TEST_F(RenderTest, SolidOutlinesHaveInBetweenPixelsWithoutMultisampling) {
     EXPECT_GT(between, edge / 4) << "the outline is smoothed";
 }
 
+// The smoothing rewrites only what lies along the shapes' edges: a sharp line drawn inside a
+// face (here the seam of a two-colour picture) keeps its hard pixels, while the face's own
+// outline gets in-between ones.
+TEST_F(RenderTest, OnlyOutlinesAreSmoothedNotTheInsidesOfFaces) {
+    auto picture = std::make_shared<Texture>(16, 16, colors::BLACK);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 8; x < 16; ++x) picture->SetPixel(x, y, colors::WHITE);
+    }
+    picture->SetFilter(Texture::Filter::NEAREST);
+    Load(
+        [picture] {
+            SceneObject* panel = CreateObject("Panel");
+            panel->GetTransform().SetLocalScale({3, 3, 1});
+            panel->GetTransform().SetEulerAngles({0, 0, 20});
+            auto* view = panel->AddComponent<MeshView>(MeshView::Shape::QUAD, colors::WHITE);
+            view->texture = picture;
+            view->lit = false;
+        },
+        {0.5f, 0.0f, 0.0f, 1.0f});
+    Draw();
+    // The seam runs through the centre; the outline is 1.5 units out. Count the pixels that are
+    // neither of the colours on the two sides, around each line.
+    const Vec3 centre = Camera::Main()->WorldToScreenPoint({0, 0, 0});
+    const Vec3 rim = Camera::Main()->WorldToScreenPoint({1.5f, 0, 0});
+    const int reach = static_cast<int>(rim.x - centre.x);
+    ASSERT_GT(reach, 40);
+    auto mixed = [this](const Rgb& c, const Rgb& a, const Rgb& b) {
+        auto near = [](const Rgb& p, const Rgb& q) {
+            return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) < 0.03f;
+        };
+        return !near(c, a) && !near(c, b);
+    };
+    int seamMixed = 0;
+    int rimMixed = 0;
+    for (int dy = -reach / 2; dy <= reach / 2; ++dy) {
+        const int y = static_cast<int>(centre.y) + dy;
+        for (int dx = -reach / 2; dx <= reach / 2; ++dx) {
+            if (mixed(At(static_cast<int>(centre.x) + dx, y), {0, 0, 0}, {1, 1, 1})) ++seamMixed;
+        }
+    }
+    // Around the middle of the right rim, which the turn makes a slanted line between the
+    // picture's white half and the background.
+    const Vec3 side = Camera::Main()->WorldToScreenPoint(
+        glm::angleAxis(glm::radians(20.0f), Vec3(0, 0, 1)) * Vec3(1.5f, 0, 0));
+    for (int dy = -reach / 4; dy <= reach / 4; ++dy) {
+        for (int dx = -6; dx <= 6; ++dx) {
+            const Rgb c = At(static_cast<int>(side.x) + dx, static_cast<int>(side.y) + dy);
+            if (mixed(c, {0.5f, 0, 0}, {1, 1, 1})) ++rimMixed;
+        }
+    }
+    EXPECT_EQ(seamMixed, 0) << "the seam inside the face is left as drawn";
+    EXPECT_GT(rimMixed, 4) << "the outline is smoothed";
+}
+
+// The UI goes on top of a smoothed scene everywhere, not only where the smoothing worked.
+TEST_F(RenderTest, TheUiOverASmoothedSceneShowsEverywhere) {
+    Load(
+        [] {
+            SceneObject* cube = CreateObject("Cube");
+            cube->GetTransform().SetEulerAngles({0, 0, 20});
+            cube->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 1, 1, 1})->lit = false;
+            Canvas* canvas = UiBuilder::MakeCanvas();
+            UiBuilder::MakeImage(&canvas->Object(), "Veil", UiLayout::Fill(), {0, 0, 1, 0.5f});
+        },
+        colors::BLACK);
+    Draw();
+    ExpectColor(At(20, 20), {0, 0, 0.5f}, "a corner, far from the cube");
+    ExpectColor(At(W - 20, H - 20), {0, 0, 0.5f}, "the opposite corner");
+    EXPECT_GT(renderer_->LastStats().meshes, 0) << "the scene is drawn under the veil";
+}
+
 // In a window of another shape the portrait screen stands centred on the backdrop, and the
 // smoothing pass puts the scene there, not at the window's corner.
 TEST_F(RenderTest, TheSmoothedSceneLandsOnTheCentredScreen) {

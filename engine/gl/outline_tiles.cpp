@@ -1,0 +1,124 @@
+#include "engine/gl/outline_tiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine::gl {
+
+void OutlineTiles::Reset(int screenWidth, int screenHeight) {
+    width_ = std::max(screenWidth, 1);
+    height_ = std::max(screenHeight, 1);
+    columns_ = (width_ + TILE - 1) / TILE;
+    rows_ = (height_ + TILE - 1) / TILE;
+    marked_.assign(static_cast<std::size_t>(columns_ * rows_), 0);
+    any_ = false;
+}
+
+void OutlineTiles::MarkBox(float left, float bottom, float right, float top) {
+    if (right < 0.0f || top < 0.0f || left >= static_cast<float>(width_) ||
+        bottom >= static_cast<float>(height_)) {
+        return;
+    }
+    const int firstColumn = std::clamp(static_cast<int>(std::floor(left)) / TILE, 0, columns_ - 1);
+    const int lastColumn = std::clamp(static_cast<int>(std::floor(right)) / TILE, 0, columns_ - 1);
+    const int firstRow = std::clamp(static_cast<int>(std::floor(bottom)) / TILE, 0, rows_ - 1);
+    const int lastRow = std::clamp(static_cast<int>(std::floor(top)) / TILE, 0, rows_ - 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            marked_[static_cast<std::size_t>(row * columns_ + column)] = 1;
+        }
+    }
+    any_ = true;
+}
+
+void OutlineTiles::AddRect(const PixelRect& rect) {
+    if (rect.Empty()) return;
+    MarkBox(static_cast<float>(rect.x), static_cast<float>(rect.y),
+            static_cast<float>(rect.x + rect.width - 1),
+            static_cast<float>(rect.y + rect.height - 1));
+}
+
+void OutlineTiles::AddSegment(const Vec4& from, const Vec4& to, float reach) {
+    // Cut at the near plane (z = -w), behind which nothing shows and w may be zero.
+    Vec4 a = from;
+    Vec4 b = to;
+    const float da = a.z + a.w;
+    const float db = b.z + b.w;
+    if (da < 0.0f && db < 0.0f) return;
+    if (da < 0.0f) a = a + (b - a) * (da / (da - db));
+    if (db < 0.0f) b = b + (a - b) * (db / (db - da));
+    if (a.w <= 0.0f || b.w <= 0.0f) return;
+    auto pixel = [this](const Vec4& clip) {
+        return Vec2((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width_),
+                    (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height_));
+    };
+    Vec2 p = pixel(a);
+    Vec2 q = pixel(b);
+    // Cut to the screen grown by the reach (Liang-Barsky): an edge may run far past it.
+    const Vec2 d = q - p;
+    float enter = 0.0f;
+    float leave = 1.0f;
+    const float bounds[4][2] = {{-d.x, p.x + reach},
+                                {d.x, static_cast<float>(width_) + reach - p.x},
+                                {-d.y, p.y + reach},
+                                {d.y, static_cast<float>(height_) + reach - p.y}};
+    for (const auto& [direction, room] : bounds) {
+        if (direction == 0.0f) {
+            if (room < 0.0f) return;
+            continue;
+        }
+        const float t = room / direction;
+        if (direction < 0.0f) {
+            enter = std::max(enter, t);
+        } else {
+            leave = std::min(leave, t);
+        }
+        if (enter > leave) return;
+    }
+    q = p + d * leave;
+    p = p + d * enter;
+    // Points half a tile apart, each marking its surroundings: every point of the segment is
+    // then within a quarter tile of one.
+    constexpr float STEP = TILE * 0.5f;
+    const float length = glm::length(q - p);
+    const int steps = static_cast<int>(std::ceil(length / STEP));
+    const float around = reach + STEP * 0.5f;
+    for (int i = 0; i <= steps; ++i) {
+        const Vec2 at = steps == 0 ? p : p + (q - p) * (static_cast<float>(i) / steps);
+        MarkBox(at.x - around, at.y - around, at.x + around, at.y + around);
+    }
+}
+
+std::vector<PixelRect> OutlineTiles::Rects() const {
+    std::vector<PixelRect> rects;
+    // The rectangles still open below the current row, by their column span.
+    std::vector<std::pair<std::pair<int, int>, std::size_t>> open;
+    for (int row = 0; row < rows_; ++row) {
+        std::vector<std::pair<std::pair<int, int>, std::size_t>> next;
+        for (int column = 0; column < columns_;) {
+            if (!marked_[static_cast<std::size_t>(row * columns_ + column)]) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < columns_ && marked_[static_cast<std::size_t>(row * columns_ + end)]) ++end;
+            const std::pair<int, int> span{column, end};
+            auto below = std::find_if(open.begin(), open.end(),
+                                      [&span](const auto& o) { return o.first == span; });
+            if (below != open.end()) {
+                rects[below->second].height += TILE;
+                next.push_back(*below);
+            } else {
+                rects.push_back({column * TILE, row * TILE, (end - column) * TILE, TILE});
+                next.push_back({span, rects.size() - 1});
+            }
+            column = end;
+        }
+        open = std::move(next);
+    }
+    for (PixelRect& rect : rects) rect = rect.Grown(0, width_, height_);
+    return rects;
+}
+
+}  // namespace engine::gl

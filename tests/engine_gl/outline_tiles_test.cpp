@@ -1,0 +1,117 @@
+// The tiles that hold the outlines to smooth: everything along an edge is inside them, what is
+// far from every edge is not, and edges that run behind the eye or far off the screen are cut.
+#include "engine/gl/outline_tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace engine;
+using namespace engine::gl;
+
+namespace {
+
+constexpr int W = 540;
+constexpr int H = 960;
+constexpr float REACH = 2.5f;
+
+// A point of the screen (pixels) in clip space, `w` away.
+Vec4 Clip(float x, float y, float w = 1.0f) {
+    return {(x / W * 2.0f - 1.0f) * w, (y / H * 2.0f - 1.0f) * w, 0.0f, w};
+}
+
+bool Covered(const std::vector<PixelRect>& rects, int x, int y) {
+    for (const PixelRect& r : rects) {
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+    }
+    return false;
+}
+
+TEST(OutlineTiles, AnEdgeIsCoveredAlongItsLengthAndNothingFarFromIt) {
+    struct Case {
+        const char* what;
+        Vec2 from, to;
+    };
+    const Case cases[] = {
+        {"level", {10, 100}, {500, 100}},
+        {"upright", {300, 20}, {300, 900}},
+        {"slanted", {40, 900}, {500, 60}},
+        {"short", {270, 480}, {272, 481}},
+    };
+    for (const Case& c : cases) {
+        OutlineTiles tiles;
+        tiles.Reset(W, H);
+        tiles.AddSegment(Clip(c.from.x, c.from.y, 2.0f), Clip(c.to.x, c.to.y, 2.0f), REACH);
+        const std::vector<PixelRect> rects = tiles.Rects();
+        for (int i = 0; i <= 100; ++i) {
+            const Vec2 p = c.from + (c.to - c.from) * (static_cast<float>(i) / 100.0f);
+            for (const Vec2 off :
+                 {Vec2(0, 0), Vec2(REACH, 0), Vec2(-REACH, 0), Vec2(0, REACH), Vec2(0, -REACH)}) {
+                const Vec2 q = p + off;
+                if (q.x < 0 || q.y < 0 || q.x >= W || q.y >= H) continue;
+                EXPECT_TRUE(Covered(rects, static_cast<int>(q.x), static_cast<int>(q.y)))
+                    << c.what << " at " << q.x << ", " << q.y;
+            }
+        }
+        // Two tiles and more away from the segment's box, nothing is covered.
+        const float margin = OutlineTiles::TILE * 2.0f;
+        int far = 0;
+        for (int y = 0; y < H; y += 8) {
+            for (int x = 0; x < W; x += 8) {
+                const bool away = x < std::min(c.from.x, c.to.x) - margin ||
+                                  x > std::max(c.from.x, c.to.x) + margin ||
+                                  y < std::min(c.from.y, c.to.y) - margin ||
+                                  y > std::max(c.from.y, c.to.y) + margin;
+                if (away && Covered(rects, x, y)) ++far;
+            }
+        }
+        EXPECT_EQ(far, 0) << c.what;
+    }
+}
+
+TEST(OutlineTiles, EdgesBehindTheEyeOrPastTheScreenAreCut) {
+    OutlineTiles tiles;
+    tiles.Reset(W, H);
+    // Wholly behind the eye (in front of the near plane's other side): nothing.
+    tiles.AddSegment({0.1f, 0.1f, -2.0f, 1.0f}, {-0.1f, 0.2f, -3.0f, 1.5f}, REACH);
+    EXPECT_TRUE(tiles.Empty());
+    EXPECT_TRUE(tiles.Rects().empty());
+
+    // From a point on the screen to one behind the eye: the part in front counts, and the
+    // cut keeps it on the screen's side it runs to.
+    tiles.AddSegment(Clip(270, 480), {0.0f, -0.5f, -2.0f, 0.5f}, REACH);
+    EXPECT_FALSE(tiles.Empty());
+    EXPECT_TRUE(Covered(tiles.Rects(), 270, 480));
+
+    // A line far wider than the screen: only its part on the screen, as one run of tiles.
+    OutlineTiles wide;
+    wide.Reset(W, H);
+    wide.AddSegment(Clip(-50000, 300), Clip(60000, 300), REACH);
+    const std::vector<PixelRect> rects = wide.Rects();
+    ASSERT_FALSE(rects.empty());
+    for (const PixelRect& r : rects) {
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.x + r.width, W);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.y + r.height, H);
+    }
+    EXPECT_TRUE(Covered(rects, 0, 300));
+    EXPECT_TRUE(Covered(rects, W - 1, 300));
+    EXPECT_FALSE(Covered(rects, 270, 600));
+}
+
+TEST(OutlineTiles, RunsOfTilesJoinIntoFewRectangles) {
+    OutlineTiles tiles;
+    tiles.Reset(W, H);
+    // An upright edge gives the same run in every row: one rectangle. A box gives one more.
+    tiles.AddSegment(Clip(100, 50), Clip(100, 800), REACH);
+    tiles.AddRect({400, 400, 50, 50});
+    const std::vector<PixelRect> rects = tiles.Rects();
+    EXPECT_EQ(rects.size(), 2u);
+    EXPECT_TRUE(Covered(rects, 100, 50));
+    EXPECT_TRUE(Covered(rects, 100, 800));
+    EXPECT_TRUE(Covered(rects, 449, 449));
+    EXPECT_FALSE(Covered(rects, 270, 200));
+}
+
+}  // namespace
