@@ -111,14 +111,16 @@ public:
                                        engine::Vec2 position, engine::Vec2 scale);
     static ClippedRect ClipToPicture(const PictureRect& rect, int pictureWidth, int pictureHeight);
 
-    // Dresses the child "Panel" of `cube` with its part of the picture.
-    static void SetPanelSubSprite(engine::SceneObject& cube,
+    // Dresses the child "Panel" of `cube` with its part of the picture. True when the panel
+    // hides the cube's whole front face.
+    static bool SetPanelSubSprite(engine::SceneObject& cube,
                                   const std::shared_ptr<engine::Texture>& picture,
                                   float areaHeightCentre, float areaWidth, float areaHeight,
                                   float cubeFactor);
     // Gives the panel a sprite cut from the picture rectangle (clipped, and the panel moved,
-    // when it reaches past the picture; unchanged when it lies wholly outside).
-    static void CreateSubSprite(engine::SceneObject& panel,
+    // when it reaches past the picture; unchanged when it lies wholly outside). True when the
+    // sprite covers the panel's whole unit square, `pixelsPerUnit` being pixels per panel unit.
+    static bool CreateSubSprite(engine::SceneObject& panel,
                                 const std::shared_ptr<engine::Texture>& picture,
                                 const PictureRect& rect, float pixelsPerUnit);
 
