@@ -1,7 +1,8 @@
 // Controller of the wall-smashing game ("SmashIt"): builds the wall of cubes that together
 // show the picture, aims the gun from the touch area, fires balls (automatic or single shot)
 // and follows how much of the wall has fallen. Completing (80 % down) or failing (the 20th
-// ball) both just load the scene again.
+// ball) both just load the scene again. The wall's cubes stand in a WallGrid, which draws
+// only those that can be seen.
 //
 // The picture mapping is kept in pure functions (PictureMappingFor, CubePictureRect,
 // ClipToPicture) so that it can be checked without a scene.
