@@ -22,6 +22,7 @@
 #include "foundation/sounds.h"
 #include "foundation/utils.h"
 #include "shell/banner.h"
+#include "wall/wall_grid.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -103,25 +104,25 @@ LevelWallBombing::ClippedRect LevelWallBombing::ClipToPicture(const PictureRect&
     return result;
 }
 
-void LevelWallBombing::SetPanelSubSprite(SceneObject& cube,
+bool LevelWallBombing::SetPanelSubSprite(SceneObject& cube,
                                          const std::shared_ptr<engine::Texture>& picture,
                                          float areaHeightCentre, float areaWidth, float areaHeight,
                                          float cubeFactor) {
     engine::Transform* panel = cube.GetTransform().Find("Panel");
-    if (!panel || !picture) return;
+    if (!panel || !picture) return false;
     const PictureMapping mapping =
         PictureMappingFor(picture->Width(), picture->Height(), areaWidth, areaHeight);
     const engine::Transform& t = cube.GetTransform();
     const PictureRect rect = CubePictureRect(mapping, areaWidth, areaHeight, areaHeightCentre,
                                              Vec2(t.LocalPosition()), Vec2(t.LocalScale()));
-    CreateSubSprite(panel->Object(), picture, rect, mapping.pixelsPerUnit * cubeFactor);
+    return CreateSubSprite(panel->Object(), picture, rect, mapping.pixelsPerUnit * cubeFactor);
 }
 
-void LevelWallBombing::CreateSubSprite(SceneObject& panel,
+bool LevelWallBombing::CreateSubSprite(SceneObject& panel,
                                        const std::shared_ptr<engine::Texture>& picture,
                                        const PictureRect& rect, float pixelsPerUnit) {
     const ClippedRect clipped = ClipToPicture(rect, picture->Width(), picture->Height());
-    if (clipped.kind == ClippedRect::Kind::OUTSIDE) return;
+    if (clipped.kind == ClippedRect::Kind::OUTSIDE) return false;
     auto* view = panel.GetComponent<engine::SpriteView>();
     if (!view) view = panel.AddComponent<engine::SpriteView>();
     const PictureRect& r = clipped.visible;
@@ -131,7 +132,11 @@ void LevelWallBombing::CreateSubSprite(SceneObject& panel,
         engine::Transform& t = panel.GetTransform();
         const Vec3 p = t.LocalPosition();
         t.SetLocalPosition({p.x + clipped.panelShift.x, p.y + clipped.panelShift.y, p.z});
+        return false;
     }
+    // A picture whose cubes get a fraction of a pixel less than their side leaves hairline
+    // gaps between the panels, where the cube behind shows.
+    return r.width >= pixelsPerUnit && r.height >= pixelsPerUnit;
 }
 
 // ---- Lifecycle ----
@@ -178,6 +183,7 @@ void LevelWallBombing::DrawLevel(int /*levelNum*/) {
         image && image->sprite ? image->sprite->texture : nullptr;
     const SceneObject* cubeTemplate = SCENE.Require("LevelWallBombing/Pivots/BuildingCube");
     SceneObject* cubes = SCENE.Require("LevelWallBombing/StandArea/Cubes");
+    WallGrid* grid = cubes->AddComponent<WallGrid>(ROWS, LAST_COLUMN - FIRST_COLUMN + 1);
 
     const float k = CUBE_FACTOR;
     for (int r = 0; r < ROWS; ++r) {
@@ -188,8 +194,10 @@ void LevelWallBombing::DrawLevel(int /*levelNum*/) {
             t.SetLocalPosition({c * k, r * k + 0.09166667f, -0.09166667f});
             t.SetLocalScale(cubeTemplate->GetTransform().LocalScale() * k);
             if (auto* body = cube->GetComponent<engine::RigidBody>()) body->SetKinematic(true);
-            SetPanelSubSprite(*cube, picture, AREA_HEIGHT_CENTRE, AREA_WIDTH, AREA_HEIGHT, k);
+            const bool covered =
+                SetPanelSubSprite(*cube, picture, AREA_HEIGHT_CENTRE, AREA_WIDTH, AREA_HEIGHT, k);
             cube->SetActive(true);
+            grid->Place(r, c - FIRST_COLUMN, *cube, covered);
         }
     }
 

@@ -1,7 +1,8 @@
 // Controller of the wall-smashing game ("SmashIt"): builds the wall of cubes that together
 // show the picture, aims the gun from the touch area, fires balls (automatic or single shot)
 // and follows how much of the wall has fallen. Completing (80 % down) or failing (the 20th
-// ball) both just load the scene again.
+// ball) both just load the scene again. The wall's cubes stand in a WallGrid, which draws
+// only those that can be seen.
 //
 // The picture mapping is kept in pure functions (PictureMappingFor, CubePictureRect,
 // ClipToPicture) so that it can be checked without a scene.
@@ -111,14 +112,16 @@ public:
                                        engine::Vec2 position, engine::Vec2 scale);
     static ClippedRect ClipToPicture(const PictureRect& rect, int pictureWidth, int pictureHeight);
 
-    // Dresses the child "Panel" of `cube` with its part of the picture.
-    static void SetPanelSubSprite(engine::SceneObject& cube,
+    // Dresses the child "Panel" of `cube` with its part of the picture. True when the panel
+    // hides the cube's whole front face.
+    static bool SetPanelSubSprite(engine::SceneObject& cube,
                                   const std::shared_ptr<engine::Texture>& picture,
                                   float areaHeightCentre, float areaWidth, float areaHeight,
                                   float cubeFactor);
     // Gives the panel a sprite cut from the picture rectangle (clipped, and the panel moved,
-    // when it reaches past the picture; unchanged when it lies wholly outside).
-    static void CreateSubSprite(engine::SceneObject& panel,
+    // when it reaches past the picture; unchanged when it lies wholly outside). True when the
+    // sprite covers the panel's whole unit square, `pixelsPerUnit` being pixels per panel unit.
+    static bool CreateSubSprite(engine::SceneObject& panel,
                                 const std::shared_ptr<engine::Texture>& picture,
                                 const PictureRect& rect, float pixelsPerUnit);
 

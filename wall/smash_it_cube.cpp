@@ -6,6 +6,7 @@
 #include "engine/physics/contact.h"
 #include "engine/physics/rigid_body.h"
 #include "wall/level_wall_bombing.h"
+#include "wall/wall_grid.h"
 
 void SmashItCube::OnContactBegin(const engine::Contact& contact) {
     if (contact.otherObject) Touched(*contact.otherObject);
@@ -19,7 +20,14 @@ void SmashItCube::Touched(engine::SceneObject& other) {
     if (!body || !body->IsKinematic()) return;
     body->SetKinematic(false);
     LevelWallBombing::remainingBuildingCubes -= 1;
+    if (WallGrid* grid = grid_.Get()) grid->CubeCameLoose(gridRow_, gridColumn_);
     StartSequence(MoveToFallingLayer());
+}
+
+void SmashItCube::PlaceInGrid(WallGrid& grid, int row, int column) {
+    grid_ = &grid;
+    gridRow_ = row;
+    gridColumn_ = column;
 }
 
 engine::Sequence SmashItCube::MoveToFallingLayer() {

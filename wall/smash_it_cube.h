@@ -4,7 +4,10 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/object_ref.h"
 #include "engine/core/sequence.h"
+
+class WallGrid;
 
 class SmashItCube : public engine::ComponentOf<SmashItCube> {
 public:
@@ -19,6 +22,13 @@ public:
     // Frees the cube when `other` is the exploding sphere and the cube is still fixed.
     void Touched(engine::SceneObject& other);
 
+    // The wall's grid and this cube's place in it, told when the cube comes loose.
+    void PlaceInGrid(WallGrid& grid, int row, int column);
+
 private:
     engine::Sequence MoveToFallingLayer();
+
+    engine::Ref<WallGrid> grid_;
+    int gridRow_ = 0;
+    int gridColumn_ = 0;
 };

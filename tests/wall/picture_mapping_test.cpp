@@ -108,6 +108,37 @@ TEST(PictureMapping, APanelOutsideThePictureIsLeftUnchanged) {
     EXPECT_EQ(panel->GetTransform().LocalPosition(), engine::Vec3(0.0f, 0.0f, -0.5f));
 }
 
+struct CoverCase {
+    const char* what;
+    int pictureWidth, pictureHeight;
+    int row, column;
+    bool covers;
+};
+
+// Only a panel that hides its cube's whole front lets the cube's mesh go undrawn.
+TEST(PictureMapping, APanelCoversItsCubesFrontOnlyWhenItsSpriteIsAWholeCubeOrMore) {
+    const CoverCase cases[] = {
+        {"600 pixels: 20.25 of 20 a cube", 600, 600, 10, 0, true},
+        {"700 pixels: 23.25 of 23.33 a cube, hairline gaps", 700, 700, 10, 0, false},
+        {"cut at the picture's edge", 600, 600, 10, 15, false},
+        {"in a wide picture's margin", 700, 350, 0, 0, false},
+    };
+    for (const CoverCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Harness h;
+        engine::SceneObject* panel = engine::CreateObject("Panel");
+        auto picture = std::make_shared<engine::Texture>(c.pictureWidth, c.pictureHeight);
+        const auto mapping =
+            LevelWallBombing::PictureMappingFor(c.pictureWidth, c.pictureHeight, 5.5f, 5.5f);
+        const auto rect = LevelWallBombing::CubePictureRect(
+            mapping, 5.5f, 5.5f, 2.75f, engine::Vec2(c.column * K, c.row * K + K / 2),
+            engine::Vec2(K));
+        EXPECT_EQ(
+            LevelWallBombing::CreateSubSprite(*panel, picture, rect, mapping.pixelsPerUnit * K),
+            c.covers);
+    }
+}
+
 using WallPictureTest = WallTest;
 
 // Every panel of the built wall shows the part of the picture that lies behind it: its
