@@ -7,6 +7,10 @@ struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
 
     bool Empty() const { return width <= 0 || height <= 0; }
+    bool Overlaps(const PixelRect& other) const {
+        return !Empty() && !other.Empty() && x < other.x + other.width && other.x < x + width &&
+               y < other.y + other.height && other.y < y + height;
+    }
     // The smallest rectangle holding both.
     PixelRect Union(const PixelRect& other) const;
     // Grown by `margin` on every side, then cut to a `screenWidth` x `screenHeight` screen.

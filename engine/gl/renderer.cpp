@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <typeindex>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/engine.h"
@@ -798,28 +799,60 @@ void Renderer::Impl::CollectScene(Engine& engine) {
     for (SceneObject* root : engine.AllRoots()) CollectObject(*root);
 }
 
+Renderer::Impl::Drawn Renderer::Impl::KindOf(const Component& c) {
+    // A component's kind follows from its class alone: worked out once per class, since the
+    // casts cost more than the rest of collecting a scene of a thousand objects.
+    auto [it, added] = drawnKinds.try_emplace(std::type_index(typeid(c)), Drawn::NOTHING);
+    if (!added) return it->second;
+    if (dynamic_cast<const Canvas*>(&c) || dynamic_cast<const UiRect*>(&c)) {
+        it->second = Drawn::UI;
+    } else if (dynamic_cast<const MeshView*>(&c)) {
+        it->second = Drawn::MESH;
+    } else if (dynamic_cast<const SpriteView*>(&c)) {
+        it->second = Drawn::SPRITE;
+    } else if (dynamic_cast<const LineView*>(&c)) {
+        it->second = Drawn::LINE;
+    } else if (dynamic_cast<const TrailView*>(&c)) {
+        it->second = Drawn::TRAIL;
+    } else if (dynamic_cast<const TextView*>(&c)) {
+        it->second = Drawn::TEXT;
+    } else if (dynamic_cast<const ParticleEmitter*>(&c)) {
+        it->second = Drawn::PARTICLES;
+    }
+    return it->second;
+}
+
 void Renderer::Impl::CollectObject(SceneObject& object) {
     if (!object.ActiveSelf()) return;
     for (const auto& component : object.Components()) {
-        const Component* c = component.get();
         // A UI tree is drawn by its canvas, in the UI pass.
-        if (dynamic_cast<const Canvas*>(c) || dynamic_cast<const UiRect*>(c)) return;
+        if (KindOf(*component) == Drawn::UI) return;
     }
     for (const auto& component : object.Components()) {
         const Component* c = component.get();
         if (!c->Enabled()) continue;
-        if (auto* m = dynamic_cast<const MeshView*>(c)) {
-            meshViews.push_back(m);
-        } else if (auto* s = dynamic_cast<const SpriteView*>(c)) {
-            spriteViews.push_back(s);
-        } else if (auto* l = dynamic_cast<const LineView*>(c)) {
-            lineViews.push_back(l);
-        } else if (auto* t = dynamic_cast<const TrailView*>(c)) {
-            trailViews.push_back(t);
-        } else if (auto* x = dynamic_cast<const TextView*>(c)) {
-            textViews.push_back(x);
-        } else if (auto* e = dynamic_cast<const ParticleEmitter*>(c)) {
-            emitters.push_back(e);
+        switch (KindOf(*c)) {
+            case Drawn::MESH:
+                meshViews.push_back(static_cast<const MeshView*>(c));
+                break;
+            case Drawn::SPRITE:
+                spriteViews.push_back(static_cast<const SpriteView*>(c));
+                break;
+            case Drawn::LINE:
+                lineViews.push_back(static_cast<const LineView*>(c));
+                break;
+            case Drawn::TRAIL:
+                trailViews.push_back(static_cast<const TrailView*>(c));
+                break;
+            case Drawn::TEXT:
+                textViews.push_back(static_cast<const TextView*>(c));
+                break;
+            case Drawn::PARTICLES:
+                emitters.push_back(static_cast<const ParticleEmitter*>(c));
+                break;
+            case Drawn::NOTHING:
+            case Drawn::UI:
+                break;
         }
     }
     for (Transform* child : object.GetTransform().Children()) CollectObject(child->Object());
@@ -1058,28 +1091,61 @@ bool Renderer::Impl::IsOpaqueSprite(const SpriteView& view) {
 
 void Renderer::Impl::DrawOpaqueSprites() {
     spriteDrawnOpaque.assign(spriteViews.size(), false);
-    // The depth range of each sorting order among everything drawn blended.
-    std::map<int, std::pair<float, float>> ranges;
-    auto note = [&](const Component& c, int sortingOrder) {
-        if (!OnLayer(c, viewInfo.cullingMask)) return;
-        const float d = ViewDepth(c.GetTransform().Position());
-        auto [it, added] = ranges.try_emplace(sortingOrder, d, d);
-        if (!added) it->second = {std::min(it->second.first, d), std::max(it->second.second, d)};
+    const int width = std::max(Screen::width, 1);
+    const int height = std::max(Screen::height, 1);
+    const PixelRect everywhere{0, 0, width, height};
+    // Everything drawn blended, by sorting order: where it lies on the screen (the whole of it
+    // when that is not worked out) and how deep.
+    struct Blended {
+        float nearest, farthest;
+        PixelRect rect;
     };
-    for (const SpriteView* v : spriteViews) note(*v, v->sortingOrder);
-    for (const LineView* v : lineViews) note(*v, v->sortingOrder);
-    for (const TrailView* v : trailViews) note(*v, v->sortingOrder);
-    for (const TextView* v : textViews) note(*v, v->sortingOrder);
-    for (const MeshView* v : meshViews) {
-        if (v->IsTransparent()) note(*v, v->sortingOrder);
+    std::map<int, std::vector<Blended>> blended;
+    std::vector<PixelRect> spriteRects(spriteViews.size());
+    auto note = [&](const Component& c, int sortingOrder, const PixelRect& rect) {
+        if (!OnLayer(c, viewInfo.cullingMask)) return;
+        const float depth = ViewDepth(c.GetTransform().Position());
+        blended[sortingOrder].push_back({depth, depth, rect});
+    };
+    for (std::size_t i = 0; i < spriteViews.size(); ++i) {
+        const SpriteView& v = *spriteViews[i];
+        if (!v.sprite) continue;
+        spriteRects[i] = SpriteScreenBounds(v);
+        note(v, v.sortingOrder, spriteRects[i]);
     }
-    for (const ParticleEmitter* e : emitters) note(*e, 0);
-    // Drawn early, a sprite keeps its place when what sorts after it is in front of it and
-    // what sorts before it is behind it.
-    auto keepsItsPlace = [&ranges](int order, float depth) {
-        for (const auto& [other, range] : ranges) {
-            if (other < order && range.first <= depth) return false;
-            if (other > order && range.second >= depth) return false;
+    for (const LineView* v : lineViews) note(*v, v->sortingOrder, everywhere);
+    for (const TrailView* v : trailViews) note(*v, v->sortingOrder, everywhere);
+    for (const TextView* v : textViews) note(*v, v->sortingOrder, everywhere);
+    for (const MeshView* v : meshViews) {
+        if (!v->IsTransparent()) continue;
+        bool spans = false;
+        const Mat4 modelViewProj = viewInfo.viewProj * v->GetTransform().LocalToWorldMatrix();
+        note(*v, v->sortingOrder, ScreenBounds(modelViewProj, &spans));
+    }
+    for (const ParticleEmitter* e : emitters) note(*e, 0, everywhere);
+    // A sorting order with many things in it is checked as one, by its depth range over the
+    // rectangle holding them all, to keep the check short.
+    constexpr std::size_t ONE_BY_ONE = 32;
+    for (auto& [order, items] : blended) {
+        if (items.size() <= ONE_BY_ONE) continue;
+        Blended whole = items.front();
+        for (const Blended& item : items) {
+            whole.nearest = std::min(whole.nearest, item.nearest);
+            whole.farthest = std::max(whole.farthest, item.farthest);
+            whole.rect = whole.rect.Union(item.rect);
+        }
+        items = {whole};
+    }
+    // Drawn early, a sprite keeps its place when what sorts after it and overlaps it is in
+    // front of it, and what sorts before it and overlaps it is behind it.
+    auto keepsItsPlace = [&blended](int order, float depth, const PixelRect& rect) {
+        for (const auto& [other, items] : blended) {
+            if (other == order) continue;
+            for (const Blended& item : items) {
+                if (!item.rect.Overlaps(rect)) continue;
+                if (other < order && item.nearest <= depth) return false;
+                if (other > order && item.farthest >= depth) return false;
+            }
         }
         return true;
     };
@@ -1088,7 +1154,7 @@ void Renderer::Impl::DrawOpaqueSprites() {
         const SpriteView& v = *spriteViews[i];
         if (!OnLayer(v, viewInfo.cullingMask) || !IsOpaqueSprite(v)) continue;
         const float depth = ViewDepth(v.GetTransform().Position());
-        if (!keepsItsPlace(v.sortingOrder, depth)) continue;
+        if (!keepsItsPlace(v.sortingOrder, depth, spriteRects[i])) continue;
         front.emplace_back(depth, i);
         spriteDrawnOpaque[i] = true;
     }
@@ -1238,7 +1304,7 @@ void Renderer::Impl::DrawTransparent() {
     SetState(true, true, true, false);
 }
 
-void Renderer::Impl::EmitSprite(const SpriteView& view) {
+void Renderer::Impl::SpriteCorners(const SpriteView& view, Vec3 world[4]) {
     const Sprite& sprite = *view.sprite;
     const Mat4 model = view.GetTransform().LocalToWorldMatrix();
     const float x0 = -sprite.pivot.x * view.size.x;
@@ -1247,8 +1313,35 @@ void Renderer::Impl::EmitSprite(const SpriteView& view) {
                            {x0 + view.size.x, y0, 0},
                            {x0 + view.size.x, y0 + view.size.y, 0},
                            {x0, y0 + view.size.y, 0}};
-    Vec3 world[4];
     for (int i = 0; i < 4; ++i) world[i] = Vec3(model * Vec4(local[i], 1.0f));
+}
+
+PixelRect Renderer::Impl::SpriteScreenBounds(const SpriteView& view) const {
+    Vec3 world[4];
+    SpriteCorners(view, world);
+    const int width = std::max(Screen::width, 1);
+    const int height = std::max(Screen::height, 1);
+    Vec2 low{1e9f};
+    Vec2 high{-1e9f};
+    for (const Vec3& corner : world) {
+        const Vec4 clip = viewInfo.viewProj * Vec4(corner, 1.0f);
+        if (clip.w <= 0.0f) return {0, 0, width, height};
+        const Vec2 pixel((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width),
+                         (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height));
+        low = glm::min(low, pixel);
+        high = glm::max(high, pixel);
+    }
+    const int left = static_cast<int>(std::floor(low.x));
+    const int bottom = static_cast<int>(std::floor(low.y));
+    return PixelRect{left, bottom, static_cast<int>(std::ceil(high.x)) - left + 1,
+                     static_cast<int>(std::ceil(high.y)) - bottom + 1}
+        .Grown(0, width, height);
+}
+
+void Renderer::Impl::EmitSprite(const SpriteView& view) {
+    const Sprite& sprite = *view.sprite;
+    Vec3 world[4];
+    SpriteCorners(view, world);
     float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
     if (sprite.texture) {
         const float tw = static_cast<float>(sprite.texture->Width());

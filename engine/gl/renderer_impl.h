@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -195,6 +196,8 @@ struct Renderer::Impl {
     void ScissorOnScreen(int x, int y, int w, int h);
     void CollectScene(Engine& engine);
     void CollectObject(SceneObject& object);
+    enum class Drawn { NOTHING, UI, MESH, SPRITE, LINE, TRAIL, TEXT, PARTICLES };
+    Drawn KindOf(const Component& component);
     // Multisampled on hardware; on software smoothed only when 3D outlines are in view.
     SceneTarget::Mode ChooseTarget(const std::vector<Camera*>& cameras) const;
     void DrawCamera(Camera& camera);
@@ -217,6 +220,10 @@ struct Renderer::Impl {
     void SubmitMeshes(const DrawCommand& command, bool depthWrites = true);
     MeshInstance MakeInstance(const MeshView& mesh) const;
     void UseMeshProgram();
+    static void SpriteCorners(const SpriteView& sprite, Vec3 world[4]);
+    // Where the sprite lies on the screen, in pixels; the whole screen when a corner is behind
+    // the eye.
+    PixelRect SpriteScreenBounds(const SpriteView& sprite) const;
     void EmitSprite(const SpriteView& sprite);
     void EmitLine(const LineView& line);
     void EmitTrail(const TrailView& trail);
@@ -306,7 +313,8 @@ struct Renderer::Impl {
     bool timerPending[TIMER_RING] = {};
     std::vector<std::pair<std::int64_t, double>> gpuTimes;
     bool clipActive = false;
-    OutlineTiles outlineTiles;  // where this frame's smoothed edges lie
+    OutlineTiles outlineTiles;                              // where this frame's smoothed edges lie
+    std::unordered_map<std::type_index, Drawn> drawnKinds;  // by component class
     // While submitting: drawing into the window's frame (not the scene's own target).
     bool drawingIntoWindow = true;
     bool glErrorLogged = false;
