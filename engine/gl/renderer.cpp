@@ -13,7 +13,7 @@
 #include <map>
 #include <set>
 #include <tuple>
-#include <typeindex>
+#include <typeinfo>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/engine.h"
@@ -802,7 +802,9 @@ void Renderer::Impl::CollectScene(Engine& engine) {
 Renderer::Impl::Drawn Renderer::Impl::KindOf(const Component& c) {
     // A component's kind follows from its class alone: worked out once per class, since the
     // casts cost more than the rest of collecting a scene of a thousand objects.
-    auto [it, added] = drawnKinds.try_emplace(std::type_index(typeid(c)), Drawn::NOTHING);
+    // Keyed by the class's type_info, whose address is cheap to hash; a class with two of them
+    // (one per shared library) only takes two entries.
+    auto [it, added] = drawnKinds.try_emplace(&typeid(c), Drawn::NOTHING);
     if (!added) return it->second;
     if (dynamic_cast<const Canvas*>(&c) || dynamic_cast<const UiRect*>(&c)) {
         it->second = Drawn::UI;

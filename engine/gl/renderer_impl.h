@@ -6,7 +6,7 @@
 
 #include <chrono>
 #include <memory>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -313,8 +313,8 @@ struct Renderer::Impl {
     bool timerPending[TIMER_RING] = {};
     std::vector<std::pair<std::int64_t, double>> gpuTimes;
     bool clipActive = false;
-    OutlineTiles outlineTiles;                              // where this frame's smoothed edges lie
-    std::unordered_map<std::type_index, Drawn> drawnKinds;  // by component class
+    OutlineTiles outlineTiles;  // where this frame's smoothed edges lie
+    std::unordered_map<const std::type_info*, Drawn> drawnKinds;  // by component class
     // While submitting: drawing into the window's frame (not the scene's own target).
     bool drawingIntoWindow = true;
     bool glErrorLogged = false;
