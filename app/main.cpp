@@ -20,6 +20,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/platform/desktop_platform.h"
+#include "foundation/app_settings.h"
 #include "server/report_threads.h"
 
 #ifndef ARCADE_ASSETS_DIR
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
         return code;
     }
 
+    AppSettings::Flush();
     if (!options.dumpFile.empty() && !WriteSceneDump(engine, options.dumpFile)) return 1;
     // A report thread that is still stuck must not meet the statics being torn down.
     if (!ReportThreads::Shutdown(REPORT_GRACE)) std::quick_exit(0);

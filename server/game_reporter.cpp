@@ -239,7 +239,9 @@ void GameReporter::SceneStart() {
 
 int GameReporter::CountRun() {
     runCounter = AppSettings::GetValueInt("RunCounter", 0) + 1;
-    AppSettings::SetValue("RunCounter", std::to_string(runCounter));
+    // Not progress: a crash right after a start may lose this one count, and no start waits
+    // for the disk.
+    AppSettings::SetValueSoon("RunCounter", std::to_string(runCounter));
     return runCounter;
 }
 
