@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
 
     // The sounds are made while the first scene is built and shown, not when a game asks.
     engine::SoundLibrary::MakeAllInBackground();
+    // So are the games' pictures; the worker ends with main(), before the statics go.
+    const ArtAhead artAhead(GameArtPainters());
     if (options.seed) engine::Random::Seed(*options.seed);
     engine::Screen::FitInto(options.width, options.height);
     engine::DesktopPlatform platform({options.dataDir, assetsDir});

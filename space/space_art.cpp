@@ -456,3 +456,22 @@ std::shared_ptr<engine::Sprite> SpaceArt::StarSprite() {
     }();
     return sprite;
 }
+
+void SpaceArt::PaintAll() {
+    // The board's first frame shows these first.
+    StarfieldTexture();
+    PlayerShipSprite(0);
+    FlyerLooks();
+    RoundButtonSprite();
+    GlowRingSprite();
+    MegaFlyerSprite();
+    AsteroidTexture();
+    DiscSprite();
+    RingSprite();
+    BarSprite();
+    BulletSprite();
+    ArcBulletSprite();
+    BoosterSprite(0);
+    BombSprite();
+    StarSprite();
+}
