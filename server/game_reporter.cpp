@@ -288,7 +288,11 @@ std::string GameReporter::GetUserName() {
         userName = stored;
         return userName;
     }
-    SetUserName(GUEST_PREFIX + Utils::GenRandomString(5));
+    // A made-up name is no progress: the settings' writer thread stores it, and the first
+    // start after an install waits for no disk. A crash before it is written only means
+    // another guest name at the next start.
+    userName = GUEST_PREFIX + Utils::GenRandomString(5);
+    AppSettings::SetValueSoon("UserName", userName);
     return userName;
 }
 
