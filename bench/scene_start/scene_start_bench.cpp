@@ -5,7 +5,9 @@
 // its shaders for the states the scene draws with; it is measured once, before the repeats
 // ("first_*"). As in the app, the sounds and the code-painted pictures are made on worker
 // threads from the start, and the games start after the launcher has had its still frames to
-// compile shaders in.
+// compile shaders in. A game's first start also finds what the games run before it made
+// (the driver keeps its compiled code): for one game as a player meets it, run it alone after
+// the launcher, --benchmark_filter='Launcher|SmashIt'.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
