@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/platform.h"
 #include "pillars/pillar_scene.h"
+#include "shell/dialog_msg_box_ui.h"
 #include "space/space_scene.h"
 #include "wall/smash_it_scene.h"
 
@@ -16,6 +17,11 @@ void RegisterGameScenes(engine::Engine& engine) {
     engine.RegisterScene("SmashIt", BuildSmashItScene);
     engine.RegisterScene(BUBBLE_SHOOTER_SCENE, BuildBubbleShooterScene);
     engine.RegisterScene("SampleScene", BuildPillarScene);
+}
+
+std::vector<ArtAhead::Painter> GameArtPainters() {
+    // The message box is in every game; the space shooter paints the most at its first start.
+    return {&PaintDialogMsgBoxArt, &PaintSpaceShooterArt};
 }
 
 void GoBack(engine::Engine& engine, engine::Platform& platform) {

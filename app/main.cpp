@@ -20,6 +20,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/platform/desktop_platform.h"
+#include "foundation/app_settings.h"
 #include "server/report_threads.h"
 
 #ifndef ARCADE_ASSETS_DIR
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
 
     // The sounds are made while the first scene is built and shown, not when a game asks.
     engine::SoundLibrary::MakeAllInBackground();
+    // So are the games' pictures; the worker ends with main(), before the statics go.
+    const ArtAhead artAhead(GameArtPainters());
     if (options.seed) engine::Random::Seed(*options.seed);
     engine::Screen::FitInto(options.width, options.height);
     engine::DesktopPlatform platform({options.dataDir, assetsDir});
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
         return code;
     }
 
+    AppSettings::Flush();
     if (!options.dumpFile.empty() && !WriteSceneDump(engine, options.dumpFile)) return 1;
     // A report thread that is still stuck must not meet the statics being torn down.
     if (!ReportThreads::Shutdown(REPORT_GRACE)) std::quick_exit(0);

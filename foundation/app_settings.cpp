@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>  // for std::to_chars
+#include <exception>
 #include <memory>
 #include <string_view>
 
@@ -162,13 +163,16 @@ std::shared_ptr<AppSettings::SettingFile> Scores() {
 
 // ---- SettingSection ----
 
-void AppSettings::SettingSection::SetValue(const std::string& key, const std::string& value) {
+bool AppSettings::SettingSection::SetValue(const std::string& key, const std::string& value) {
     const auto [it, added] = index_.emplace(FoldCase(key), pairs_.size());
     if (added) {
         pairs_.emplace_back(key, value);
-    } else {
-        pairs_[it->second].second = value;
+        return true;
     }
+    std::string& stored = pairs_[it->second].second;
+    if (stored == value) return false;
+    stored = value;
+    return true;
 }
 
 std::string AppSettings::SettingSection::GetValue(const std::string& key) const {
@@ -186,6 +190,10 @@ void AppSettings::SettingSection::GetAllText(std::string& sb) const {
 }
 
 // ---- SettingFile ----
+
+AppSettings::SettingFile::SettingFile(std::string fileName) : fileName(std::move(fileName)) {}
+
+AppSettings::SettingFile::~SettingFile() { writer_.reset(); }
 
 std::string AppSettings::SettingFile::GetValue(const std::string& sectionName,
                                                const std::string& key) {
@@ -238,47 +246,121 @@ bool AppSettings::SettingFile::UpdateValue(
     const std::function<std::optional<std::string>(const std::string&)>& update) {
     Notes notes;
     bool stored = false;
+    std::uint64_t toWrite = 0;
     {
         std::lock_guard lock(mutex_);
         EnsureLoaded(notes);
         const std::string header = Header(sectionName);
         const SettingSection* existing = FindSection(header);
         if (std::optional<std::string> value = update(existing ? existing->GetValue(key) : "")) {
-            stored = SetLocked(header, key, *value, notes);
-            if (stored) SaveLocked(notes);
+            const SetResult result = SetLocked(header, key, *value, notes);
+            stored = result != SetResult::REFUSED;
+            if (stored) toWrite = VersionToWriteLocked(result == SetResult::CHANGED);
         }
     }
+    WriteThrough(toWrite, notes);
     LogNotes(notes);
     return stored;
+}
+
+void AppSettings::SettingFile::SetValueSoon(const std::string& sectionName, const std::string& key,
+                                            const std::string& value) {
+    Notes notes;
+    bool changed = false;
+    {
+        std::lock_guard lock(mutex_);
+        EnsureLoaded(notes);
+        changed = SetLocked(Header(sectionName), key, value, notes) == SetResult::CHANGED;
+    }
+    if (changed) {
+        std::call_once(writerStarted_, [this] {
+            writer_ = std::make_unique<CoalescingWriter>([this] { Flush(); });
+        });
+        writer_->Request();
+    }
+    LogNotes(notes);
+}
+
+void AppSettings::SettingFile::Flush() {
+    Notes notes;
+    std::uint64_t version = 0;
+    {
+        std::lock_guard lock(mutex_);
+        version = version_;
+    }
+    WriteThrough(version, notes);
+    LogNotes(notes);
 }
 
 int AppSettings::SettingFile::SetValues(
     const std::string& sectionName, const std::vector<std::pair<std::string, std::string>>& pairs) {
     Notes notes;
     int stored = 0;
+    std::uint64_t toWrite = 0;
     {
         std::lock_guard lock(mutex_);
         EnsureLoaded(notes);
         const std::string header = Header(sectionName);
+        bool changed = false;
         for (const auto& [key, value] : pairs) {
-            if (SetLocked(header, key, value, notes)) ++stored;
+            const SetResult result = SetLocked(header, key, value, notes);
+            if (result != SetResult::REFUSED) ++stored;
+            changed = changed || result == SetResult::CHANGED;
         }
-        if (stored > 0) SaveLocked(notes);
+        if (stored > 0) toWrite = VersionToWriteLocked(changed);
     }
+    WriteThrough(toWrite, notes);
     LogNotes(notes);
     return stored;
 }
 
-bool AppSettings::SettingFile::SetLocked(const std::string& header, const std::string& key,
-                                         const std::string& value, Notes& notes) {
+AppSettings::SettingFile::SetResult AppSettings::SettingFile::SetLocked(const std::string& header,
+                                                                        const std::string& key,
+                                                                        const std::string& value,
+                                                                        Notes& notes) {
     const std::string why = WhyNotStorable(key, value);
     if (!why.empty()) {
         notes.push_back("Settings file " + fileName + ": refused the key \"" + KeyForLog(key) +
                         "\" (" + why + ")");
-        return false;
+        return SetResult::REFUSED;
     }
-    FindOrAddSection(header).SetValue(key, value);
-    return true;
+    if (!FindOrAddSection(header).SetValue(key, value)) return SetResult::UNCHANGED;
+    ++version_;
+    return SetResult::CHANGED;
+}
+
+std::uint64_t AppSettings::SettingFile::VersionToWriteLocked(bool changed) const {
+    // An unchanged value is on the disk already, unless the last rewrite failed.
+    return changed || lastWriteFailed_ ? version_ : 0;
+}
+
+void AppSettings::SettingFile::WriteThrough(std::uint64_t version, Notes& notes) {
+    if (version == 0) return;
+    std::lock_guard writing(writeMutex_);
+    std::string bytes;
+    std::uint64_t copied = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (keepOffDisk_ || savedVersion_ >= version) return;
+        copied = version_;
+        bytes = GetAllTextLocked();
+    }
+    std::string error;
+    bool written = false;
+    try {
+        if (!Utils::IsSuperUser()) bytes = Utils::Encrypt(bytes);
+        written = AtomicFile::Write(fileName, BYTE_ORDER_MARK + bytes, error);
+    } catch (const std::exception& e) {
+        // The writer thread may outlive the app folder it asks about (the app shutting down).
+        error = e.what();
+    }
+    std::lock_guard lock(mutex_);
+    lastWriteFailed_ = !written;
+    if (written) {
+        savedVersion_ = std::max(savedVersion_, copied);
+    } else {
+        notes.push_back("Cannot save settings file " + fileName + ": " + error);
+    }
 }
 
 void AppSettings::SettingFile::load() {
@@ -292,11 +374,13 @@ void AppSettings::SettingFile::load() {
 
 void AppSettings::SettingFile::save() {
     Notes notes;
+    std::uint64_t version = 0;
     {
         std::lock_guard lock(mutex_);
         EnsureLoaded(notes);
-        SaveLocked(notes);
+        version = ++version_;
     }
+    WriteThrough(version, notes);
     LogNotes(notes);
 }
 
@@ -305,6 +389,7 @@ void AppSettings::SettingFile::SetAllText(const std::string& data) {
     {
         std::lock_guard lock(mutex_);
         SetAllTextLocked(data, notes);
+        ++version_;
     }
     LogNotes(notes);
 }
@@ -326,6 +411,10 @@ void AppSettings::SettingFile::EnsureLoaded(Notes& notes) {
 }
 
 void AppSettings::SettingFile::LoadLocked(Notes& notes) {
+    // Whatever happens below, the copy in memory is what the disk holds (or will hold no
+    // file): nothing is left to write.
+    savedVersion_ = ++version_;
+    lastWriteFailed_ = false;
     const AtomicFile::ReadResult read = AtomicFile::Read(fileName);
     if (read.status == AtomicFile::ReadResult::Status::FAILED) {
         sections_.emplace();
@@ -363,16 +452,6 @@ void AppSettings::SettingFile::MoveAsideLocked(const std::string& tag, const std
     keepOffDisk_ = true;
     notes.push_back("Settings file " + fileName + " " + why + " and cannot be moved aside (" +
                     error + "); settings of this run are kept in memory only");
-}
-
-void AppSettings::SettingFile::SaveLocked(Notes& notes) {
-    if (keepOffDisk_) return;
-    std::string text = GetAllTextLocked();
-    if (!Utils::IsSuperUser()) text = Utils::Encrypt(text);
-    std::string error;
-    if (!AtomicFile::Write(fileName, BYTE_ORDER_MARK + text, error)) {
-        notes.push_back("Cannot save settings file " + fileName + ": " + error);
-    }
 }
 
 void AppSettings::SettingFile::SetAllTextLocked(const std::string& data, Notes& notes) {
@@ -445,6 +524,13 @@ AppSettings::SettingFile& AppSettings::scoreSetting() { return *Scores(); }
 std::string AppSettings::GetValue(const std::string& key) { return GetValue(general, key); }
 void AppSettings::SetValue(const std::string& key, const std::string& value) {
     SetValue(general, key, value);
+}
+void AppSettings::SetValueSoon(const std::string& key, const std::string& value) {
+    App()->SetValueSoon(general, key, value);
+}
+void AppSettings::Flush() {
+    App()->Flush();
+    Scores()->Flush();
 }
 int AppSettings::SetValues(const std::vector<std::pair<std::string, std::string>>& pairs) {
     return App()->SetValues(general, pairs);

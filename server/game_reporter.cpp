@@ -239,7 +239,9 @@ void GameReporter::SceneStart() {
 
 int GameReporter::CountRun() {
     runCounter = AppSettings::GetValueInt("RunCounter", 0) + 1;
-    AppSettings::SetValue("RunCounter", std::to_string(runCounter));
+    // Not progress: a crash right after a start may lose this one count, and no start waits
+    // for the disk.
+    AppSettings::SetValueSoon("RunCounter", std::to_string(runCounter));
     return runCounter;
 }
 
@@ -286,7 +288,11 @@ std::string GameReporter::GetUserName() {
         userName = stored;
         return userName;
     }
-    SetUserName(GUEST_PREFIX + Utils::GenRandomString(5));
+    // A made-up name is no progress: the settings' writer thread stores it, and the first
+    // start after an install waits for no disk. A crash before it is written only means
+    // another guest name at the next start.
+    userName = GUEST_PREFIX + Utils::GenRandomString(5);
+    AppSettings::SetValueSoon("UserName", userName);
     return userName;
 }
 

@@ -66,7 +66,8 @@ public:
     // The scene-start step: appVersion and the culture from the platform, userName through
     // GetUserName(), and (when the game counts that way) runCounter while it is -1.
     void SceneStart();
-    // "RunCounter" (default 0) + 1, stored back; sets runCounter and returns it.
+    // "RunCounter" (default 0) + 1, stored back by the settings' writer thread (it is no
+    // progress, and a start does not wait for the disk); sets runCounter and returns it.
     int CountRun();
     // ServerSend("LevelStart", the game's level-start data).
     void SendLevelStart();

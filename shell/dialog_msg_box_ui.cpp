@@ -46,9 +46,22 @@ constexpr float BUTTON_OFFSET = 215.0f;
 // Texture pixels per canvas unit: half resolution is plenty for soft shapes.
 constexpr float TEXELS_PER_UNIT = 0.5f;
 
-// A white rounded rectangle of `size` canvas units, painted once a run: every game scene
-// builds the message box again at each start and retry.
-std::shared_ptr<engine::Sprite> RoundedSprite(Vec2 size, float radius) {
+// A rounded rectangle of the box: its size in canvas units and its corner radius.
+struct RoundedShape {
+    Vec2 size;
+    float radius;
+};
+const RoundedShape SHADOW_SHAPE{CARD_SIZE + Vec2(24.0f), 64.0f};
+const RoundedShape CARD_SHAPE{CARD_SIZE, 56.0f};
+const RoundedShape FACE_SHAPE{CARD_SIZE - Vec2(2.0f * EDGE_WIDTH), 50.0f};
+const RoundedShape LINK_SHAPE{{700.0f, 110.0f}, 40.0f};
+const RoundedShape BUTTON_SHAPE{BUTTON_SIZE, 56.0f};
+
+// A white rounded rectangle, painted once a run: every game scene builds the message box
+// again at each start and retry.
+std::shared_ptr<engine::Sprite> RoundedSprite(const RoundedShape& shape) {
+    const Vec2 size = shape.size;
+    const float radius = shape.radius;
     const int width = static_cast<int>(size.x * TEXELS_PER_UNIT);
     const int height = static_cast<int>(size.y * TEXELS_PER_UNIT);
     const std::string name = "DialogMsgBoxRounded " + std::to_string(width) + "x" +
@@ -76,6 +89,13 @@ engine::Button* MakeRoundedButton(SceneObject* parent, const std::string& name,
 
 }  // namespace
 
+void PaintDialogMsgBoxArt() {
+    for (const RoundedShape& shape :
+         {SHADOW_SHAPE, CARD_SHAPE, FACE_SHAPE, LINK_SHAPE, BUTTON_SHAPE}) {
+        RoundedSprite(shape);
+    }
+}
+
 DialogMsgBox* BuildDialogMsgBox(SceneObject& dialogs, SceneObject* controller) {
     // The blocker covers the dialogs' folder, so a folder made as a plain object gets a
     // rectangle that covers its canvas.
@@ -86,13 +106,12 @@ DialogMsgBox* BuildDialogMsgBox(SceneObject& dialogs, SceneObject* controller) {
     SceneObject* root = &rootRect->Object();
 
     UiBuilder::MakeBlocker(root, "Blocker", DIM);
-    UiBuilder::MakeImage(root, "Shadow", UiLayout::At({0.0f, -14.0f}, CARD_SIZE + Vec2(24.0f)),
-                         SHADOW, RoundedSprite(CARD_SIZE + Vec2(24.0f), 64.0f));
+    UiBuilder::MakeImage(root, "Shadow", UiLayout::At({0.0f, -14.0f}, SHADOW_SHAPE.size), SHADOW,
+                         RoundedSprite(SHADOW_SHAPE));
     UiBuilder::MakeImage(root, "Card", UiLayout::At({0.0f, 0.0f}, CARD_SIZE), CARD_EDGE,
-                         RoundedSprite(CARD_SIZE, 56.0f));
-    UiBuilder::MakeImage(root, "CardFace",
-                         UiLayout::At({0.0f, 0.0f}, CARD_SIZE - Vec2(2.0f * EDGE_WIDTH)), CARD,
-                         RoundedSprite(CARD_SIZE - Vec2(2.0f * EDGE_WIDTH), 50.0f));
+                         RoundedSprite(CARD_SHAPE));
+    UiBuilder::MakeImage(root, "CardFace", UiLayout::At({0.0f, 0.0f}, FACE_SHAPE.size), CARD,
+                         RoundedSprite(FACE_SHAPE));
 
     // The message above, the optional link under it.
     engine::UiRect* panelMsg =
@@ -104,10 +123,10 @@ DialogMsgBox* BuildDialogMsgBox(SceneObject& dialogs, SceneObject* controller) {
                              MESSAGE, engine::TextAlignment::MIDDLE_CENTER);
     message->wrap = true;
 
-    const Vec2 linkSize{700.0f, 110.0f};
-    engine::Button* link = MakeRoundedButton(&panelMsg->Object(), "ButtonHyperlink",
-                                             UiLayout::At({0.0f, 20.0f}, linkSize, {0.5f, 0.0f}),
-                                             LINK_BACK, RoundedSprite(linkSize, 40.0f));
+    engine::Button* link =
+        MakeRoundedButton(&panelMsg->Object(), "ButtonHyperlink",
+                          UiLayout::At({0.0f, 20.0f}, LINK_SHAPE.size, {0.5f, 0.0f}), LINK_BACK,
+                          RoundedSprite(LINK_SHAPE));
     SceneObject* linkText = Utils::Find(link->Object(), "Text");
     linkText->SetName("TextHyperlink");
     auto* linkLabel = linkText->GetComponent<engine::Label>();
@@ -117,7 +136,7 @@ DialogMsgBox* BuildDialogMsgBox(SceneObject& dialogs, SceneObject* controller) {
 
     engine::UiRect* panelButtons = UiBuilder::MakePanel(
         root, "PanelButtons", UiLayout::At({0.0f, -330.0f}, {840.0f, BUTTON_SIZE.y + 20.0f}));
-    const auto buttonSprite = RoundedSprite(BUTTON_SIZE, 56.0f);
+    const auto buttonSprite = RoundedSprite(BUTTON_SHAPE);
     engine::Button* ok =
         MakeRoundedButton(&panelButtons->Object(), "ButtonOK",
                           UiLayout::At({0.0f, 0.0f}, BUTTON_SIZE), OK_BUTTON, buttonSprite);

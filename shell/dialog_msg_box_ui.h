@@ -15,3 +15,7 @@ class DialogMsgBox;
 // of the scene's game controller. A `dialogs` without a UiRect is given one that fills its
 // canvas, which the box's blocker needs.
 DialogMsgBox* BuildDialogMsgBox(engine::SceneObject& dialogs, engine::SceneObject* controller);
+
+// Paints the box's rounded shapes (kept for the run) without building anything; safe on any
+// thread, and what it has painted every later build finds made.
+void PaintDialogMsgBoxArt();

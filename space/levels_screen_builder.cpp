@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/painter.h"
@@ -243,11 +244,7 @@ Color SurfaceColor(const PlanetLook& look, Vec3 n) {
     return look.base;
 }
 
-std::shared_ptr<Sprite> PlanetSprite(int index) {
-    static std::shared_ptr<Sprite> sprites[Layout::BUTTONS_PER_PAGE];
-    std::shared_ptr<Sprite>& sprite = sprites[index];
-    if (sprite) return sprite;
-
+std::shared_ptr<Sprite> PaintPlanet(int index) {
     constexpr int SIZE = 128;
     const PlanetLook& look = PLANETS[index];
     auto texture = NewTexture(SIZE, SIZE, "LevelsPlanet" + std::to_string(index));
@@ -306,8 +303,17 @@ std::shared_ptr<Sprite> PlanetSprite(int index) {
             texture->SetPixel(x, y, pixel);
         }
     }
-    sprite = Sprite::Create(texture);
-    return sprite;
+    return Sprite::Create(texture);
+}
+
+// All of them at once: the map shows every one, and a worker thread may paint them ahead.
+std::shared_ptr<Sprite> PlanetSprite(int index) {
+    static const std::vector<std::shared_ptr<Sprite>> sprites = [] {
+        std::vector<std::shared_ptr<Sprite>> made;
+        for (int i = 0; i < Layout::BUTTONS_PER_PAGE; ++i) made.push_back(PaintPlanet(i));
+        return made;
+    }();
+    return sprites[static_cast<std::size_t>(index)];
 }
 
 // ---- Markers and the astronaut ----
@@ -529,6 +535,18 @@ void MakeJumpButton(engine::SceneObject* canvas, engine::Ref<LevelsScreen> scree
 }
 
 }  // namespace
+
+void PaintLevelsScreenArt() {
+    BackdropSprite();
+    PageSprite();
+    PlanetSprite(0);
+    StarsSprite();
+    WonBadgeSprite();
+    LockSprite();
+    CurrentRingSprite();
+    AstronautSprite();
+    JumpButtonSprite();
+}
 
 LevelsScreen* BuildLevelsScreen(engine::SceneObject* canvas) {
     engine::ScrollView* view =

@@ -27,3 +27,7 @@ struct LevelsScreenLayout {
 // wires the buttons and the scroll view to the returned component. Build it before the parts
 // of the head-up display that must stay over the map (the menu), after those it covers.
 LevelsScreen* BuildLevelsScreen(engine::SceneObject* canvas);
+
+// Paints the map's pictures (kept for the run) without building anything; safe on any
+// thread, and what it has painted the map's build finds made.
+void PaintLevelsScreenArt();

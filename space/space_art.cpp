@@ -348,10 +348,15 @@ std::shared_ptr<engine::Sprite> SpaceArt::RoundButtonSprite() {
 
 std::shared_ptr<engine::Sprite> SpaceArt::BulletSprite() {
     static const std::shared_ptr<engine::Sprite> sprite = [] {
-        auto texture = NewTexture(32, 96, "Bullet");
+        // Both sides a power of two, as nearly all pictures are: a software GL driver
+        // compiles its mipmap and drawing code anew (tens of milliseconds, in the shooter's
+        // first frame) for each mix of power-of-two and other sides it meets. The bolt fills
+        // the middle three quarters of the height, 0.2 by 0.6 units.
+        auto texture = NewTexture(32, 128, "Bullet");
         Pen p(*texture);
-        p.Ellipse(0.0f, 0.0f, 0.9f, 0.95f, {0.3f, 0.8f, 1.0f, 0.45f});
-        p.Ellipse(0.0f, 0.05f, 0.45f, 0.85f, {0.75f, 0.95f, 1.0f, 1.0f});
+        constexpr float BOLT = 0.75f;
+        p.Ellipse(0.0f, 0.0f, 0.9f, 0.95f * BOLT, {0.3f, 0.8f, 1.0f, 0.45f});
+        p.Ellipse(0.0f, 0.05f * BOLT, 0.45f, 0.85f * BOLT, {0.75f, 0.95f, 1.0f, 1.0f});
         return engine::Sprite::Create(texture, 160.0f);
     }();
     return sprite;
@@ -455,4 +460,23 @@ std::shared_ptr<engine::Sprite> SpaceArt::StarSprite() {
         return ToSprite(texture, 1.0f);
     }();
     return sprite;
+}
+
+void SpaceArt::PaintAll() {
+    // The board's first frame shows these first.
+    StarfieldTexture();
+    PlayerShipSprite(0);
+    FlyerLooks();
+    RoundButtonSprite();
+    GlowRingSprite();
+    MegaFlyerSprite();
+    AsteroidTexture();
+    DiscSprite();
+    RingSprite();
+    BarSprite();
+    BulletSprite();
+    ArcBulletSprite();
+    BoosterSprite(0);
+    BombSprite();
+    StarSprite();
 }

@@ -52,4 +52,8 @@ public:
     static std::shared_ptr<engine::Sprite> BombSprite();
     // A five-pointed star, white (tinted by its view or image).
     static std::shared_ptr<engine::Sprite> StarSprite();
+
+    // Paints every picture above (each is painted once a run and kept); safe on any thread,
+    // and a scene built meanwhile waits only for a picture being painted at that moment.
+    static void PaintAll();
 };

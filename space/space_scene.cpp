@@ -523,6 +523,11 @@ void MakeCanvas(SceneObject* mainObject) {
 
 }  // namespace
 
+void PaintSpaceShooterArt() {
+    SpaceArt::PaintAll();
+    PaintLevelsScreenArt();
+}
+
 void BuildSpaceShooterScene(engine::Scene&) {
     SetUpLayers();
     // Made first so that it starts and steps before every other part of the board.

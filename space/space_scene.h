@@ -15,3 +15,7 @@ inline constexpr float SPACE_CAMERA_DISTANCE = 10.0f;
 inline constexpr float SPACE_CAMERA_SIZE = 10.0f;
 
 void BuildSpaceShooterScene(engine::Scene& scene);
+
+// Paints the scene's pictures ahead of its first build (on a worker thread while the launcher
+// shows): the board's, the level map's. Each is kept for the run.
+void PaintSpaceShooterArt();

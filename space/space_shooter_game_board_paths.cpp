@@ -304,7 +304,8 @@ SpaceShooterGameBoard::Dots SpaceShooterGameBoard::GetDots() {
     // A negative stored index would index before the first list.
     const int stored = AppSettings::GetValueInt(CURRENT_DOTS_INDEX, 0);
     const int i = ((stored % n) + n) % n;
-    AppSettings::SetValue(CURRENT_DOTS_INDEX, std::to_string((i + 1) % n));
+    // Only which path comes next: a level start does not wait for the disk over it.
+    AppSettings::SetValueSoon(CURRENT_DOTS_INDEX, std::to_string((i + 1) % n));
     Dots dots = (*allDots)[static_cast<std::size_t>(i)];
     dots[0].x = boardRect.XMax() + 3.0f;
     return ScaleDots(dots);

@@ -1,10 +1,13 @@
 // What a player waits for when a game scene starts again (a retry, the next level, a game
 // picked again from the launcher): building the scene, its first frame and drawing that
 // frame, at 540 x 960 on SDL's offscreen driver. The first start of a run also makes the
-// pictures kept for the run, and the driver compiles its shaders for the states the scene
-// draws with; it is measured once, before the repeats ("first_*"). As in the app, the sounds
-// are made on a worker thread from the start, and the games start after the launcher has
-// had its still frames to compile shaders in.
+// pictures kept for the run that no worker has made yet, uploads them, and the driver compiles
+// its shaders for the states the scene draws with; it is measured once, before the repeats
+// ("first_*"). As in the app, the sounds and the code-painted pictures are made on worker
+// threads from the start, and the games start after the launcher has had its still frames to
+// compile shaders in. A game's first start also finds what the games run before it made
+// (the driver keeps its compiled code): for one game as a player meets it, run it alone after
+// the launcher, --benchmark_filter='Launcher|SmashIt'.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -129,13 +132,6 @@ void BM_BubbleShooterStart(benchmark::State& state) {
 }
 void BM_PillarStart(benchmark::State& state) { SceneStart(state, "SampleScene", 2.0f); }
 
-// The app's own start: the window, the renderer and the sound worker, before any scene.
-const bool APP_STARTED = [] {
-    SoundLibrary::MakeAllInBackground();
-    Gl();
-    return true;
-}();
-
 BENCHMARK(BM_LauncherStart)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_SpaceShooterStart)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_SmashItStart)->Unit(benchmark::kMillisecond)->Iterations(60);
@@ -144,4 +140,15 @@ BENCHMARK(BM_PillarStart)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// As the app starts: the sound and picture workers, the window and the renderer, before any
+// scene.
+int main(int argc, char** argv) {
+    SoundLibrary::MakeAllInBackground();
+    const ArtAhead artAhead(GameArtPainters());
+    Gl();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

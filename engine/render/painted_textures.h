@@ -1,6 +1,8 @@
 // Pictures painted in code, kept for the whole run by name: a scene built again (a retry, the
 // next level) gets the same texture back instead of painting it anew, and the renderer keeps
-// its upload. The name must say everything the painting depends on (sizes, colours).
+// its upload. The name must say everything the painting depends on (sizes, colours). Safe
+// from any thread: a caller asking for a picture another thread is painting waits for that
+// one only.
 //
 //   auto card = PaintedTextures::Get("Card 188x56 r9", 188, 56, colors::CLEAR,
 //                                    [](Painter& p) { p.FillRoundedRect(...); });

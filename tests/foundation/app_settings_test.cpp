@@ -1,11 +1,14 @@
 // The settings store: file format in both forms, parse rules, typed reads, score operations,
-// crash-safe saves, undecodable and foreign files, pairs the file cannot hold and use from many
-// threads.
+// crash-safe saves, which sets write and on which thread, undecodable and foreign files, pairs
+// the file cannot hold and use from many threads.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,7 +85,8 @@ TEST_F(SettingsTest, RoundTripsAcrossModes) {
         EXPECT_EQ(AppSettings::GetValue("Other", "Section"), "x" + std::to_string(n));
         EXPECT_FLOAT_EQ(AppSettings::GetBestScore(3), 12.5f * static_cast<float>(n));
 
-        AppSettings::SetValue("Touched", "yes");
+        // A changed value: setting one already stored writes nothing.
+        AppSettings::SetValue("Touched", "yes " + std::to_string(n));
         EXPECT_EQ(ReadFile("app_settings.txt").rfind(BOM + "hidden", 0) == 0, !c.readAsSuperUser);
         Restart();
         EXPECT_EQ(AppSettings::GetValue("Key"), value);
@@ -276,6 +280,215 @@ TEST_F(SettingsTest, ProgressCountersAreStoredAsDecimalText) {
     EXPECT_EQ(AppSettings::appSetting().GetAllText(),
               "[General]\nCurrentLevel======12\nHighiestLevelWon======11\nDiamondsCount======250\n"
               "LevelCount======300\n");
+}
+
+// The rewrites of the files made on the calling thread, counted at the rewrite's first stage.
+class WriteCounter {
+public:
+    WriteCounter() {
+        AtomicFile::SetFaultHookForTests([this](AtomicFile::Stage stage, const std::string& path) {
+            if (stage == AtomicFile::Stage::TEMP_OPENED) {
+                std::lock_guard lock(mutex_);
+                paths_.push_back(std::filesystem::path(path).filename().string());
+            }
+            return AtomicFile::Fault::NONE;
+        });
+    }
+    ~WriteCounter() { AtomicFile::SetFaultHookForTests({}); }
+    std::vector<std::string> Paths() {
+        std::lock_guard lock(mutex_);
+        return paths_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> paths_;
+};
+
+// Progress and the player's options: a change is on the disk when the call returns (a
+// restart reads it), and setting what is already stored touches no file at all.
+TEST_F(SettingsTest, AChangeIsOnDiskAtReturnAndAnUnchangedValueWritesNothing) {
+    struct Case {
+        std::string name;
+        std::function<void()> before;
+        std::function<void()> set;
+        // The file rewritten by `set`, or "" for none.
+        std::string written;
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"a new key", [] {}, [] { AppSettings::SetValue("CurrentLevel", "4"); }, "app_settings.txt",
+         [] { return Utils::CurrentLevel() == 4; }},
+        {"a changed value", [] { AppSettings::SetValue("CurrentLevel", "4"); },
+         [] { AppSettings::SetValue("CurrentLevel", "5"); }, "app_settings.txt",
+         [] { return Utils::CurrentLevel() == 5; }},
+        {"the same value", [] { AppSettings::SetValue("CurrentLevel", "4"); },
+         [] { AppSettings::SetValue("CurrentLevel", "4"); }, "",
+         [] { return Utils::CurrentLevel() == 4; }},
+        {"the same value under a key in other letters",
+         [] { AppSettings::SetValue("Music", true); }, [] { AppSettings::SetValue("MUSIC", true); },
+         "", [] { return AppSettings::GetValueBool("Music", false); }},
+        {"a value that differs only in a trailing blank",
+         [] { AppSettings::SetValue("UserName", "Ann"); },
+         [] { AppSettings::SetValue("UserName", "Ann "); }, "app_settings.txt",
+         [] { return AppSettings::GetValue("UserName") == "Ann "; }},
+        {"the same value in another section", [] { AppSettings::SetValue("Key", "1"); },
+         [] { AppSettings::SetValue("Other", "Key", "1"); }, "app_settings.txt",
+         [] { return AppSettings::GetValue("Other", "Key") == "1"; }},
+        {"a list of which one changed",
+         [] {
+             AppSettings::SetValues({{"A", "1"}, {"B", "2"}});
+         },
+         [] {
+             AppSettings::SetValues({{"A", "1"}, {"B", "3"}});
+         },
+         "app_settings.txt", [] { return AppSettings::GetValue("B") == "3"; }},
+        {"a list of stored values",
+         [] {
+             AppSettings::SetValues({{"A", "1"}, {"B", "2"}});
+         },
+         [] {
+             AppSettings::SetValues({{"a", "1"}, {"B", "2"}});
+         },
+         "", [] { return AppSettings::GetValue("A") == "1"; }},
+        {"a better diamond count", [] { AppSettings::SetBestDiamonds(2, 1); },
+         [] { AppSettings::SetBestDiamonds(2, 3); }, "scores.txt",
+         [] { return AppSettings::GetBestDiamonds(2) == 3; }},
+        {"a lower diamond count", [] { AppSettings::SetBestDiamonds(2, 3); },
+         [] { AppSettings::SetBestDiamonds(2, 1); }, "",
+         [] { return AppSettings::GetBestDiamonds(2) == 3; }},
+        {"the same best score", [] { AppSettings::SetBestScore(7, 99.5f); },
+         [] { AppSettings::SetBestScore(7, 99.5f); }, "",
+         [] { return AppSettings::GetBestScore(7) == 99.5f; }},
+        {"a new place", [] { AppSettings::SetPlace(7, 3); }, [] { AppSettings::SetPlace(7, 1); },
+         "scores.txt", [] { return AppSettings::GetPlace(7) == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(PathOf("app_settings.txt"));
+        std::filesystem::remove(PathOf("scores.txt"));
+        Restart();
+        c.before();
+        Restart();  // the value is then known from the disk only
+        std::vector<std::string> written;
+        {
+            WriteCounter counter;
+            c.set();
+            written = counter.Paths();
+        }
+        EXPECT_EQ(written, c.written.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{c.written});
+        Restart();
+        EXPECT_TRUE(c.holds());
+    }
+}
+
+// A failed rewrite leaves the change in memory only; setting the same value again is then
+// no longer a no-op, but the retry that puts it on the disk.
+TEST_F(SettingsTest, AValueWhoseSaveFailedIsWrittenWhenSetAgain) {
+    AtomicFile::SetFaultHookForTests([](AtomicFile::Stage stage, const std::string&) {
+        return stage == AtomicFile::Stage::TEMP_WRITTEN ? AtomicFile::Fault::FAIL
+                                                        : AtomicFile::Fault::NONE;
+    });
+    AppSettings::SetValue("CurrentLevel", "6");
+    AtomicFile::SetFaultHookForTests({});
+    EXPECT_TRUE(harness->LogContains("Cannot save settings file"));
+    AppSettings::SetValue("CurrentLevel", "6");
+    Restart();
+    EXPECT_EQ(Utils::CurrentLevel(), 6);
+}
+
+// Holds the settings' writer thread inside its rewrite until released, and records which
+// threads rewrote the file.
+class HeldWriter {
+public:
+    explicit HeldWriter(std::thread::id caller) : caller_(caller) {
+        AtomicFile::SetFaultHookForTests([this](AtomicFile::Stage stage, const std::string&) {
+            if (stage != AtomicFile::Stage::TEMP_OPENED) return AtomicFile::Fault::NONE;
+            std::unique_lock lock(mutex_);
+            if (std::this_thread::get_id() == caller_) {
+                ++callerWrites_;
+                return AtomicFile::Fault::NONE;
+            }
+            ++otherWrites_;
+            changed_.notify_all();
+            if (otherWrites_ == 1) changed_.wait(lock, [this] { return released_; });
+            return AtomicFile::Fault::NONE;
+        });
+    }
+    ~HeldWriter() {
+        Release();
+        AtomicFile::SetFaultHookForTests({});
+    }
+    // Until the writer thread has begun its first rewrite (its copy is taken by then).
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return otherWrites_ > 0; });
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+    int CallerWrites() {
+        std::lock_guard lock(mutex_);
+        return callerWrites_;
+    }
+    int OtherWrites() {
+        std::lock_guard lock(mutex_);
+        return otherWrites_;
+    }
+
+private:
+    const std::thread::id caller_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+    int callerWrites_ = 0;
+    int otherWrites_ = 0;
+};
+
+std::string StoredOnDisk(const std::string& path, const std::string& key) {
+    AppSettings::SettingFile file(path);
+    return file.GetValue(AppSettings::general, key);
+}
+
+// A counter set "soon" is read back at once but written by the writer thread, not by the
+// caller; a burst of them while a rewrite runs costs one more rewrite, and Flush puts the
+// last on the disk.
+TEST_F(SettingsTest, ACounterSetSoonIsWrittenOffTheCallersThreadAndCoalesced) {
+    AppSettings::SetValue("RunCounter", "1");
+    HeldWriter writer(std::this_thread::get_id());
+    AppSettings::SetValueSoon("RunCounter", "2");
+    EXPECT_EQ(AppSettings::GetValueInt("RunCounter", 0), 2);
+    writer.WaitUntilHeld();
+    EXPECT_EQ(StoredOnDisk(PathOf("app_settings.txt"), "RunCounter"), "1");
+    for (int n = 3; n <= 12; ++n) AppSettings::SetValueSoon("RunCounter", std::to_string(n));
+    // The same value again asks for nothing.
+    AppSettings::SetValueSoon("RunCounter", "12");
+    writer.Release();
+    AppSettings::Flush();
+    EXPECT_EQ(StoredOnDisk(PathOf("app_settings.txt"), "RunCounter"), "12");
+    EXPECT_EQ(writer.OtherWrites() + writer.CallerWrites(), 2);
+    Restart();
+    EXPECT_EQ(AppSettings::GetValueInt("RunCounter", 0), 12);
+}
+
+// Progress saved while the writer thread is still writing an older copy (with a counter)
+// waits for it and lands after it: neither change is lost, the older copy never wins.
+TEST_F(SettingsTest, ProgressSavedDuringACounterRewriteLandsAfterIt) {
+    HeldWriter writer(std::this_thread::get_id());
+    AppSettings::SetValueSoon("RunCounter", "8");
+    writer.WaitUntilHeld();
+    std::thread progress([] { Utils::SetHighiestLevelWon(9); });
+    while (AppSettings::GetValue("HighiestLevelWon") != "9") std::this_thread::yield();
+    writer.Release();
+    progress.join();
+    Restart();
+    EXPECT_EQ(AppSettings::GetValueInt("RunCounter", 0), 8);
+    EXPECT_EQ(Utils::HighiestLevelWon(), 9);
 }
 
 // A save interrupted at any point leaves the old or the new file, never a broken one, and

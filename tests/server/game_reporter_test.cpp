@@ -140,6 +140,37 @@ TEST_F(GameReporterTest, SceneStartCountsRunsOncePerController) {
     EXPECT_EQ(Setting("RunCounter"), "5");
 }
 
+// A start (or a retry) waits for no rewrite of the settings: a stored name is not written
+// again, and the run count and a fresh install's guest name go to the settings' writer
+// thread. They reach the disk all the same.
+TEST_F(GameReporterTest, SceneStartsWaitForNoSettingsWrite) {
+    for (const bool freshInstall : {false, true}) {
+        SCOPED_TRACE(freshInstall ? "fresh install" : "name stored");
+        AppSettings::SetValue("UserName", freshInstall ? "" : "Ann@X1");
+        AppSettings::SetValue("RunCounter", "3");
+        std::atomic<int> callerWrites{0};
+        AtomicFile::SetFaultHookForTests([&callerWrites, caller = std::this_thread::get_id()](
+                                             AtomicFile::Stage stage, const std::string&) {
+            if (stage == AtomicFile::Stage::TEMP_OPENED && std::this_thread::get_id() == caller)
+                ++callerWrites;
+            return AtomicFile::Fault::NONE;
+        });
+        std::string name;
+        for (const Def& def : {GameReporter::SpaceShooterDef(), GameReporter::BubbleShooterDef()}) {
+            GameReporter reporter(def);
+            reporter.SceneStart();
+            if (name.empty()) name = reporter.userName;
+            EXPECT_EQ(reporter.userName, name);
+        }
+        AtomicFile::SetFaultHookForTests({});
+        EXPECT_EQ(callerWrites.load(), 0);
+        AppSettings::Flush();
+        AppSettings::ResetForTests();
+        EXPECT_EQ(Setting("RunCounter"), "5");
+        EXPECT_EQ(Setting("UserName"), freshInstall ? name : "Ann@X1");
+    }
+}
+
 // One answer per case, carried out by a real report over loopback.
 struct AnswerCase {
     std::string name;
