@@ -457,7 +457,7 @@ Renderer::Impl::~Impl() {
     if (meshProgram) glDeleteProgram(meshProgram);
     if (batchProgram) glDeleteProgram(batchProgram);
     if (hasTimer) glDeleteQueries(TIMER_RING, timerQueries);
-    if (warmText) glDeleteTextures(1, &warmText);
+    for (GLuint text : warmTexts) glDeleteTextures(1, &text);
     target.Destroy();
 }
 

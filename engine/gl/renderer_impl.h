@@ -295,8 +295,8 @@ struct Renderer::Impl {
     SceneTarget target;
     std::vector<WarmStep> warmSteps;
     std::size_t warmNext = 0;
-    std::shared_ptr<Texture> warmPicture;
-    GLuint warmText = 0;
+    std::vector<std::shared_ptr<Texture>> warmPictures;
+    std::vector<GLuint> warmTexts;
     bool softwareDriver = false;
     int samples = 0;
     GLuint whiteTexture = 0;

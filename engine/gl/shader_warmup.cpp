@@ -27,19 +27,31 @@ constexpr Mix BATCH_MIXES[] = {{false, true, true}, {true, true, false}, {true, 
 
 void Renderer::Impl::PlanWarmUp() {
     if (!softwareDriver) return;
-    // A picture filtered as the renderer uploads pictures, and one filtered as text is.
-    warmPicture = std::make_shared<Texture>(4, 4, colors::WHITE);
-    const GLuint picture = TextureFor(warmPicture);
-    glGenTextures(1, &warmText);
-    glBindTexture(GL_TEXTURE_2D, warmText);
-    const std::uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                    255, 255, 255, 255, 255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    const GLuint meshTextures[] = {whiteTexture, picture};
-    const GLuint batchTextures[] = {whiteTexture, picture, particleTexture, warmText};
+    // Pictures filtered as the renderer uploads pictures, and as text is. The driver also
+    // compiles anew for a texture whose width or height is not a power of two: each mix of
+    // the two comes once.
+    const std::pair<int, int> sides[] = {{4, 4}, {3, 4}, {4, 3}, {3, 3}};
+    std::vector<GLuint> pictures;
+    for (const auto& [width, height] : sides) {
+        warmPictures.push_back(std::make_shared<Texture>(width, height, colors::WHITE));
+        pictures.push_back(TextureFor(warmPictures.back()));
+        const std::vector<std::uint8_t> white(static_cast<std::size_t>(width * height * 4), 255);
+        GLuint text = 0;
+        glGenTextures(1, &text);
+        glBindTexture(GL_TEXTURE_2D, text);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     white.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        warmTexts.push_back(text);
+    }
+    std::vector<GLuint> meshTextures = {whiteTexture};
+    meshTextures.insert(meshTextures.end(), pictures.begin(), pictures.end());
+    std::vector<GLuint> batchTextures = meshTextures;
+    batchTextures.push_back(particleTexture);
+    batchTextures.insert(batchTextures.end(), warmTexts.begin(), warmTexts.end());
     for (const SceneTarget::Mode mode : {SceneTarget::Mode::WINDOW, SceneTarget::Mode::SMOOTHED}) {
         for (const Mix& mix : MESH_MIXES) {
             for (GLuint texture : meshTextures) {
