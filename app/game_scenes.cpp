@@ -20,8 +20,9 @@ void RegisterGameScenes(engine::Engine& engine) {
 }
 
 std::vector<ArtAhead::Painter> GameArtPainters() {
-    // The message box is in every game; the space shooter paints the most at its first start.
-    return {&PaintDialogMsgBoxArt, &PaintSpaceShooterArt};
+    // The message box is in every game; the space shooter and the wall paint the most at their
+    // first start.
+    return {&PaintDialogMsgBoxArt, &PaintSpaceShooterArt, &PaintSmashItArt};
 }
 
 void GoBack(engine::Engine& engine, engine::Platform& platform) {

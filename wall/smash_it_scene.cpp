@@ -562,6 +562,14 @@ void ApplySmashItLayerCollisions() {
     Physics::IgnoreLayerCollision(EXPLOSION, DEFAULT);
 }
 
+void PaintSmashItArt() {
+    WallPicture();
+    for (auto paint : {&DiscTexture, &BallIconTexture, &PadTexture, &PillTexture,
+                       &TargetRingTexture, &GroundTexture, &NightTexture, &BackdropTexture}) {
+        paint();
+    }
+}
+
 void BuildSmashItScene(engine::Scene& scene) {
     ApplySmashItLayerCollisions();
     scene.GetSystem<engine::PhysicsWorld>().Configure(SmashItPhysicsDef());

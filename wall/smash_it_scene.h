@@ -20,4 +20,7 @@ void ApplySmashItLayerCollisions();
 inline constexpr float SMASH_IT_CUBE_MASS = 1.0f;
 inline constexpr float SMASH_IT_BALL_MASS = 4.0f;
 
+// Paints the scene's pictures, kept for the run; safe on any thread (see ArtAhead).
+void PaintSmashItArt();
+
 void BuildSmashItScene(engine::Scene& scene);
