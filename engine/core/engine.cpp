@@ -96,6 +96,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::UnloadScene() {
+    scene_->ForEachSystem([](SceneSystem& s) { s.OnSceneUnload(); });
     // Hooks run during the unload may make objects; keep going until the scene is empty.
     for (int round = 0; round < 8 && !scene_->roots_.empty(); ++round) {
         const std::vector<SceneObject*> roots = scene_->roots_;

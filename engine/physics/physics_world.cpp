@@ -218,17 +218,12 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);
         ApplyDef();
     }
-    ~Impl() {
-        for (auto& record : bodies) {
-            if (record->inWorld) world.removeRigidBody(record->body);
-            record->collider->link_.body = nullptr;
-            if (record->rigidBody) record->rigidBody->link_.body = nullptr;
-        }
-    }
+    ~Impl() { RemoveAll(); }
 
     void ApplyDef();
     void Add(Collider& collider);
     void Remove(PhysicsBody& record);
+    void RemoveAll();
     void Rebuild(PhysicsBody& record);
     void ApplyKind(PhysicsBody& record);
     void ApplySettings(PhysicsBody& record);
@@ -359,6 +354,27 @@ void PhysicsWorld::Impl::Remove(PhysicsBody& record) {
     pool.Release(record);
     // The body may move on to another collider of its object.
     if (rb && rb->IsActiveAndEnabled()) owner.AttachRigidBody(*rb);
+}
+
+// Bullet drops a body's pairs by walking every pair of the world, so taking the bodies of a
+// wall of touching cubes out one by one costs bodies times pairs. Dropping all pairs in one
+// walk first leaves each removal nothing to walk. Moving bodies go first, each from the front
+// of Bullet's list of them, where its linear search finds it at once.
+void PhysicsWorld::Impl::RemoveAll() {
+    struct DropEveryPair : btOverlapCallback {
+        bool processOverlap(btBroadphasePair&) override { return true; }
+    } dropEveryPair;
+    broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&dropEveryPair, &dispatcher);
+    btAlignedObjectArray<btRigidBody*>& moving = world.getNonStaticRigidBodies();
+    while (moving.size() > 0) world.removeRigidBody(moving[0]);
+    for (PhysicsBody* record : bodies) {
+        if (record->body->getBroadphaseHandle()) world.removeRigidBody(record->body);
+        record->collider->link_.body = nullptr;
+        if (record->rigidBody) record->rigidBody->link_.body = nullptr;
+        pool.Release(*record);
+    }
+    bodies.clear();
+    events.clear();
 }
 
 void PhysicsWorld::Impl::AddToWorld(PhysicsBody& record) {
@@ -776,6 +792,8 @@ void PhysicsWorld::Configure(const PhysicsWorldDef& def) {
 }
 
 void PhysicsWorld::OnFixedStep() { Step(Time::fixedDeltaTime); }
+
+void PhysicsWorld::OnSceneUnload() { impl_->RemoveAll(); }
 
 void PhysicsWorld::Step(float seconds) {
     Impl& w = *impl_;

@@ -47,6 +47,7 @@ class FrameProbe : public SceneSystem {
 public:
     void OnFrame() override { Note("system:frame"); }
     void OnFixedStep() override { Note("system:fixed"); }
+    void OnSceneUnload() override { Note("system:unload"); }
     bool OnPointer(const PointerEvent&) override {
         Note("system:pointer");
         return true;
@@ -80,8 +81,8 @@ TEST_F(Recording, FrameOrderIsInputStartFrameSystemsSequencesFixedDestroyLoad) {
     h.StepFrames(1);
 
     const std::vector<std::string> expected = {
-        "system:pointer", "a:frame",   "system:frame", "sequence", "system:fixed",
-        "a:fixed",        "a:deactivate", "a:destroy", "load"};
+        "system:pointer", "a:frame",   "system:frame",  "sequence", "system:fixed", "a:fixed",
+        "a:deactivate",   "a:destroy", "system:unload", "load"};
     EXPECT_EQ(entries, expected);
 }
 
@@ -237,6 +238,20 @@ TEST_F(Recording, SceneReloadKeepsObjectsKeptAcrossScenes) {
     EXPECT_EQ(std::count(entries.begin(), entries.end(), "music:destroy"), 0);
     EXPECT_EQ(std::count(entries.begin(), entries.end(), "thing:destroy"), 1);
     EXPECT_FALSE(h.GetEngine().LoadScene("NoSuchScene"));
+}
+
+TEST_F(Recording, SystemsHearOfAnUnloadWhileTheSceneObjectsAreStillThere) {
+    Harness h;
+    h.GetEngine().RegisterScene("Level", [](Scene& scene) {
+        scene.GetSystem<FrameProbe>();
+        CreateObject("LevelThing")->AddComponent<Recorder>("thing");
+    });
+    ASSERT_TRUE(h.LoadScene("Level"));
+    entries.clear();
+    ASSERT_TRUE(h.GetEngine().LoadSceneNow("Level"));
+    const std::vector<std::string> expected = {"system:unload", "thing:deactivate",
+                                               "thing:destroy", "thing:create", "thing:activate"};
+    EXPECT_EQ(entries, expected);
 }
 
 TEST(Components, LookupsFindByTypeAndSkipInactiveChildrenUnlessAsked) {
