@@ -81,8 +81,8 @@ TEST_F(Recording, FrameOrderIsInputStartFrameSystemsSequencesFixedDestroyLoad) {
     h.StepFrames(1);
 
     const std::vector<std::string> expected = {
-        "system:pointer", "a:frame",   "system:frame",  "sequence", "system:fixed", "a:fixed",
-        "a:deactivate",   "a:destroy", "system:unload", "load"};
+        "system:pointer", "a:frame",      "system:frame", "sequence",      "system:fixed",
+        "a:fixed",        "a:deactivate", "a:destroy",    "system:unload", "load"};
     EXPECT_EQ(entries, expected);
 }
 
@@ -249,8 +249,8 @@ TEST_F(Recording, SystemsHearOfAnUnloadWhileTheSceneObjectsAreStillThere) {
     ASSERT_TRUE(h.LoadScene("Level"));
     entries.clear();
     ASSERT_TRUE(h.GetEngine().LoadSceneNow("Level"));
-    const std::vector<std::string> expected = {"system:unload", "thing:deactivate",
-                                               "thing:destroy", "thing:create", "thing:activate"};
+    const std::vector<std::string> expected = {"system:unload", "thing:deactivate", "thing:destroy",
+                                               "thing:create", "thing:activate"};
     EXPECT_EQ(entries, expected);
 }
 
