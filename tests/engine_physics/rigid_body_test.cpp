@@ -318,8 +318,8 @@ TEST(RigidBody, AnUnloadLetsGoOfAWallOfTouchingBodiesAndKeptBodiesMoveOn) {
         Make("Floor", Collider::Box({40, 1, 40}), {0, -0.5f, 0});
         for (int row = 0; row < SIDE; ++row) {
             for (int column = 0; column < SIDE; ++column) {
-                Make("Cube", Collider::Box({1, 1, 1}),
-                     {static_cast<float>(column), row + 0.5f, 0}, Body::KINEMATIC);
+                Make("Cube", Collider::Box({1, 1, 1}), {static_cast<float>(column), row + 0.5f, 0},
+                     Body::KINEMATIC);
             }
         }
         Make("Ball", Collider::Sphere(0.25f), {2, SIDE + 1.0f, 0}, Body::DYNAMIC);
