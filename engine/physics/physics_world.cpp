@@ -329,8 +329,9 @@ void PhysicsWorld::Impl::Add(Collider& collider) {
     record.stepPosition = pose.position;
 
     // The first active RigidBody of the object that has no collider yet makes this a body.
-    for (RigidBody* rb : record.object->GetComponents<RigidBody>()) {
-        if (rb->IsActiveAndEnabled() && !rb->link_.body) {
+    for (const auto& component : record.object->Components()) {
+        auto* rb = dynamic_cast<RigidBody*>(component.get());
+        if (rb && rb->IsActiveAndEnabled() && !rb->link_.body) {
             record.rigidBody = rb;
             rb->link_.body = &record;
             break;

@@ -200,6 +200,45 @@ TEST_F(Recording, DestroyWaitsForTheEndOfTheFrameAndDelaysUseTheGameClock) {
     EXPECT_FALSE(laterRef);
 }
 
+// Handles are made on first use, so the first one to an object can be taken while it goes
+// away: by a hook of its own, or by a component's destructor once the object is past saving.
+struct HandlesTakenOnTheWayOut {
+    ObjectRef inOnDestroy;
+    Ref<Component> componentInOnDestroy;
+    ObjectRef inDestructor;
+};
+HandlesTakenOnTheWayOut* wayOut = nullptr;
+
+class TakesHandlesInOnDestroy : public ComponentOf<TakesHandlesInOnDestroy> {
+public:
+    void OnDestroy() override {
+        wayOut->inOnDestroy = Object().Ref();
+        wayOut->componentInOnDestroy = Ref<Component>(this);
+    }
+};
+
+class TakesAHandleInItsDestructor : public ComponentOf<TakesAHandleInItsDestructor> {
+public:
+    ~TakesAHandleInItsDestructor() override {
+        if (wayOut && HasObject()) wayOut->inDestructor = Object().Ref();
+    }
+};
+
+TEST(Handles, TakenFirstWhileTheTargetGoesTheyTurnFalseWithIt) {
+    Harness h;
+    HandlesTakenOnTheWayOut handles;
+    wayOut = &handles;
+    SceneObject* parent = CreateObject("Parent");
+    CreateObject("Hooked", parent)->AddComponent<TakesHandlesInOnDestroy>();
+    CreateObject("Destructed", parent)->AddComponent<TakesAHandleInItsDestructor>();
+    Destroy(parent);
+    h.StepFrames(1);
+    wayOut = nullptr;
+    EXPECT_FALSE(handles.inOnDestroy);
+    EXPECT_FALSE(handles.componentInOnDestroy);
+    EXPECT_FALSE(handles.inDestructor);
+}
+
 TEST(Ids, AreUniqueAmongLiveObjects) {
     Harness h;
     std::set<int> ids;
