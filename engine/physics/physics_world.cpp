@@ -207,6 +207,15 @@ float SmallestHalfExtent(const Collider& c, const Vec3& scale) {
     }
 }
 
+// Bullet's collision configuration holds pools of some megabytes for contact manifolds and
+// collision algorithms, written through when made: a wall retry would pay for them in page
+// faults each time. Worlds come one after another on the thread that runs the engine, and a
+// world hands everything back to the pools when it goes, so they share one.
+btDefaultCollisionConfiguration& SharedCollisionConfiguration() {
+    thread_local btDefaultCollisionConfiguration configuration;
+    return configuration;
+}
+
 }  // namespace
 
 PhysicsWorldDef DefaultPhysicsWorldDef() { return PhysicsWorldDef{}; }
@@ -249,7 +258,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& owner;
     PhysicsWorldDef def = DefaultPhysicsWorldDef();
     BodyPool pool;  // declared before the Bullet world, so that it goes after it
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration& configuration = SharedCollisionConfiguration();
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
