@@ -5,12 +5,18 @@
 
 namespace engine {
 
-Component::Component() : anchor_(std::make_shared<LifeAnchor>()) {}
+Component::Component() = default;
 
-Component::Component(const Component& other)
-    : anchor_(std::make_shared<LifeAnchor>()), enabled_(other.enabled_) {}
+Component::Component(const Component& other) : enabled_(other.enabled_) {}
 
-Component::~Component() { anchor_->alive = false; }
+Component::~Component() {
+    if (anchor_) anchor_->alive = false;
+}
+
+const std::shared_ptr<LifeAnchor>& Component::Anchor() const {
+    if (!anchor_) anchor_ = std::make_shared<LifeAnchor>();
+    return anchor_;
+}
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 

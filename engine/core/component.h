@@ -26,7 +26,8 @@ class CloneMap;
 class Component {
 public:
     Component();
-    // A copy belongs to no object yet, has its own life anchor, and has run no hook.
+    // A copy belongs to no object yet, shares no handles with its original, and has run no
+    // hook.
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
     virtual ~Component();
@@ -79,7 +80,8 @@ public:
     // Starts the named routine; false (and a log line) when there is none of that name.
     bool StartRoutine(const std::string& name, const RoutineArgs& args);
 
-    const std::shared_ptr<LifeAnchor>& Anchor() const { return anchor_; }
+    // Made on first use: most components are never referred to by a handle.
+    const std::shared_ptr<LifeAnchor>& Anchor() const;
 
 private:
     friend class SceneObject;
@@ -88,7 +90,7 @@ private:
     static constexpr std::size_t NO_SLOT = static_cast<std::size_t>(-1);
 
     SceneObject* owner_ = nullptr;
-    std::shared_ptr<LifeAnchor> anchor_;
+    mutable std::shared_ptr<LifeAnchor> anchor_;
     std::unordered_map<std::string, Routine> routines_;
     // Places in the engine's passes (see ComponentList).
     std::size_t unstartedSlot_ = NO_SLOT;

@@ -96,6 +96,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::UnloadScene() {
+    scene_->ForEachSystem([](SceneSystem& s) { s.OnSceneUnload(); });
     // Hooks run during the unload may make objects; keep going until the scene is empty.
     for (int round = 0; round < 8 && !scene_->roots_.empty(); ++round) {
         const std::vector<SceneObject*> roots = scene_->roots_;
@@ -149,6 +150,8 @@ SceneObject* Engine::CloneTree(const SceneObject& original, SceneObject* parent,
     copy->transform_.localRotation_ = original.transform_.localRotation_;
     copy->transform_.localScale_ = original.transform_.localScale_;
     map.Add(&original, copy);
+    copy->components_.reserve(original.components_.size());
+    copy->transform_.children_.reserve(original.transform_.children_.size());
     for (const auto& component : original.components_) {
         if (component->destroyed_) continue;
         map.Add(component.get(), copy->AddClonedComponent(*component));
@@ -250,6 +253,9 @@ void Engine::EndBatch() {
     for (Component* c : queue) {
         if (!c->destroyed_ && c->owner_->ActiveInHierarchy()) Awake(*c);
     }
+    // Hand the memory back for the next batch (a wall instantiates hundreds of small trees).
+    queue.clear();
+    if (batchQueue_.empty()) batchQueue_.swap(queue);
 }
 
 void Engine::Awake(Component& c) {
@@ -315,7 +321,7 @@ void Engine::DestroyNow(SceneObject& object) {
     }
     RemoveFromParentOrRoots(object);
     for (SceneObject* o : tree) {
-        o->anchor_->alive = false;
+        o->EndLife();
         objects_.erase(o);
     }
 }

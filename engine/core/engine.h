@@ -13,7 +13,8 @@
 //   7. fixed steps owed by the accumulator (at most Time::maxFixedStepsPerFrame):
 //        the systems' OnFixedStep (physics step, contact hooks), then components' OnFixedStep
 //   8. objects whose destroy time has come are destroyed
-//   9. a requested scene load or reload happens
+//   9. a requested scene load or reload happens (the old scene's systems hear of the unload
+//      first, then its objects are destroyed)
 // Rendering, when there is a window, follows the frame.
 //
 // Lifecycle: OnCreate runs once when an object is first active in the hierarchy (for a scene

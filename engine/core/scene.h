@@ -21,6 +21,9 @@ public:
     virtual ~SceneSystem() = default;
     virtual void OnFrame() {}
     virtual void OnFixedStep() {}
+    // The scene is being unloaded: its objects go next, then its systems. A system can let go
+    // of everything at once here instead of object by object.
+    virtual void OnSceneUnload() {}
     // True when the event was taken; later systems do not see it.
     virtual bool OnPointer(const PointerEvent&) { return false; }
     // A key or stick event, after the engine's Input() has taken it in. True when taken.

@@ -5,13 +5,19 @@
 namespace engine {
 
 SceneObject::SceneObject(Engine& engine, std::string name, int id)
-    : engine_(engine),
-      name_(std::move(name)),
-      id_(id),
-      transform_(*this),
-      anchor_(std::make_shared<LifeAnchor>()) {}
+    : engine_(engine), name_(std::move(name)), id_(id), transform_(*this) {}
 
-SceneObject::~SceneObject() { anchor_->alive = false; }
+SceneObject::~SceneObject() { EndLife(); }
+
+const std::shared_ptr<LifeAnchor>& SceneObject::Anchor() const {
+    if (!anchor_) anchor_ = std::make_shared<LifeAnchor>(LifeAnchor{!lifeEnded_});
+    return anchor_;
+}
+
+void SceneObject::EndLife() {
+    lifeEnded_ = true;
+    if (anchor_) anchor_->alive = false;
+}
 
 void SceneObject::RefreshActiveInHierarchy() {
     const Transform* parent = transform_.Parent();

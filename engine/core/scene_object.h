@@ -92,7 +92,8 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-    const std::shared_ptr<LifeAnchor>& Anchor() const { return anchor_; }
+    // Made on first use: most objects are never referred to by a handle.
+    const std::shared_ptr<LifeAnchor>& Anchor() const;
     ObjectRef Ref() { return ObjectRef(this); }
 
 private:
@@ -108,6 +109,8 @@ private:
         }
     }
     void Attach(std::unique_ptr<Component> component);
+    // Turns every handle to this object false, and those made from now on too.
+    void EndLife();
     // Recomputes the cached flag of this object and its descendants from their own flags.
     void RefreshActiveInHierarchy();
 
@@ -120,9 +123,10 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool persistent_ = false;
+    bool lifeEnded_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::shared_ptr<LifeAnchor> anchor_;
+    mutable std::shared_ptr<LifeAnchor> anchor_;
 };
 
 template <class T>

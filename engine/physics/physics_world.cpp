@@ -207,6 +207,15 @@ float SmallestHalfExtent(const Collider& c, const Vec3& scale) {
     }
 }
 
+// Bullet's collision configuration holds pools of some megabytes for contact manifolds and
+// collision algorithms, written through when made: a wall retry would pay for them in page
+// faults each time. Worlds come one after another on the thread that runs the engine, and a
+// world hands everything back to the pools when it goes, so they share one.
+btDefaultCollisionConfiguration& SharedCollisionConfiguration() {
+    thread_local btDefaultCollisionConfiguration configuration;
+    return configuration;
+}
+
 }  // namespace
 
 PhysicsWorldDef DefaultPhysicsWorldDef() { return PhysicsWorldDef{}; }
@@ -218,17 +227,12 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);
         ApplyDef();
     }
-    ~Impl() {
-        for (auto& record : bodies) {
-            if (record->inWorld) world.removeRigidBody(record->body);
-            record->collider->link_.body = nullptr;
-            if (record->rigidBody) record->rigidBody->link_.body = nullptr;
-        }
-    }
+    ~Impl() { RemoveAll(); }
 
     void ApplyDef();
     void Add(Collider& collider);
     void Remove(PhysicsBody& record);
+    void RemoveAll();
     void Rebuild(PhysicsBody& record);
     void ApplyKind(PhysicsBody& record);
     void ApplySettings(PhysicsBody& record);
@@ -254,7 +258,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& owner;
     PhysicsWorldDef def = DefaultPhysicsWorldDef();
     BodyPool pool;  // declared before the Bullet world, so that it goes after it
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration& configuration = SharedCollisionConfiguration();
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -334,8 +338,9 @@ void PhysicsWorld::Impl::Add(Collider& collider) {
     record.stepPosition = pose.position;
 
     // The first active RigidBody of the object that has no collider yet makes this a body.
-    for (RigidBody* rb : record.object->GetComponents<RigidBody>()) {
-        if (rb->IsActiveAndEnabled() && !rb->link_.body) {
+    for (const auto& component : record.object->Components()) {
+        auto* rb = dynamic_cast<RigidBody*>(component.get());
+        if (rb && rb->IsActiveAndEnabled() && !rb->link_.body) {
             record.rigidBody = rb;
             rb->link_.body = &record;
             break;
@@ -359,6 +364,27 @@ void PhysicsWorld::Impl::Remove(PhysicsBody& record) {
     pool.Release(record);
     // The body may move on to another collider of its object.
     if (rb && rb->IsActiveAndEnabled()) owner.AttachRigidBody(*rb);
+}
+
+// Bullet drops a body's pairs by walking every pair of the world, so taking the bodies of a
+// wall of touching cubes out one by one costs bodies times pairs. Dropping all pairs in one
+// walk first leaves each removal nothing to walk. Moving bodies go first, each from the front
+// of Bullet's list of them, where its linear search finds it at once.
+void PhysicsWorld::Impl::RemoveAll() {
+    struct DropEveryPair : btOverlapCallback {
+        bool processOverlap(btBroadphasePair&) override { return true; }
+    } dropEveryPair;
+    broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&dropEveryPair, &dispatcher);
+    btAlignedObjectArray<btRigidBody*>& moving = world.getNonStaticRigidBodies();
+    while (moving.size() > 0) world.removeRigidBody(moving[0]);
+    for (PhysicsBody* record : bodies) {
+        if (record->body->getBroadphaseHandle()) world.removeRigidBody(record->body);
+        record->collider->link_.body = nullptr;
+        if (record->rigidBody) record->rigidBody->link_.body = nullptr;
+        pool.Release(*record);
+    }
+    bodies.clear();
+    events.clear();
 }
 
 void PhysicsWorld::Impl::AddToWorld(PhysicsBody& record) {
@@ -776,6 +802,8 @@ void PhysicsWorld::Configure(const PhysicsWorldDef& def) {
 }
 
 void PhysicsWorld::OnFixedStep() { Step(Time::fixedDeltaTime); }
+
+void PhysicsWorld::OnSceneUnload() { impl_->RemoveAll(); }
 
 void PhysicsWorld::Step(float seconds) {
     Impl& w = *impl_;

@@ -60,6 +60,9 @@ public:
     void Configure(const PhysicsWorldDef& def);
 
     void OnFixedStep() override;
+    // Every collider leaves the world at once; those of objects kept across scenes join the
+    // next scene's world.
+    void OnSceneUnload() override;
     // One step of `seconds`, with its events; OnFixedStep calls it with Time::fixedDeltaTime.
     void Step(float seconds);
     // Brings objects moved by code into the world now. The first ray cast of a frame, and the

@@ -47,6 +47,7 @@ class FrameProbe : public SceneSystem {
 public:
     void OnFrame() override { Note("system:frame"); }
     void OnFixedStep() override { Note("system:fixed"); }
+    void OnSceneUnload() override { Note("system:unload"); }
     bool OnPointer(const PointerEvent&) override {
         Note("system:pointer");
         return true;
@@ -80,8 +81,8 @@ TEST_F(Recording, FrameOrderIsInputStartFrameSystemsSequencesFixedDestroyLoad) {
     h.StepFrames(1);
 
     const std::vector<std::string> expected = {
-        "system:pointer", "a:frame",   "system:frame", "sequence", "system:fixed",
-        "a:fixed",        "a:deactivate", "a:destroy", "load"};
+        "system:pointer", "a:frame",      "system:frame", "sequence",      "system:fixed",
+        "a:fixed",        "a:deactivate", "a:destroy",    "system:unload", "load"};
     EXPECT_EQ(entries, expected);
 }
 
@@ -199,6 +200,45 @@ TEST_F(Recording, DestroyWaitsForTheEndOfTheFrameAndDelaysUseTheGameClock) {
     EXPECT_FALSE(laterRef);
 }
 
+// Handles are made on first use, so the first one to an object can be taken while it goes
+// away: by a hook of its own, or by a component's destructor once the object is past saving.
+struct HandlesTakenOnTheWayOut {
+    ObjectRef inOnDestroy;
+    Ref<Component> componentInOnDestroy;
+    ObjectRef inDestructor;
+};
+HandlesTakenOnTheWayOut* wayOut = nullptr;
+
+class TakesHandlesInOnDestroy : public ComponentOf<TakesHandlesInOnDestroy> {
+public:
+    void OnDestroy() override {
+        wayOut->inOnDestroy = Object().Ref();
+        wayOut->componentInOnDestroy = Ref<Component>(this);
+    }
+};
+
+class TakesAHandleInItsDestructor : public ComponentOf<TakesAHandleInItsDestructor> {
+public:
+    ~TakesAHandleInItsDestructor() override {
+        if (wayOut && HasObject()) wayOut->inDestructor = Object().Ref();
+    }
+};
+
+TEST(Handles, TakenFirstWhileTheTargetGoesTheyTurnFalseWithIt) {
+    Harness h;
+    HandlesTakenOnTheWayOut handles;
+    wayOut = &handles;
+    SceneObject* parent = CreateObject("Parent");
+    CreateObject("Hooked", parent)->AddComponent<TakesHandlesInOnDestroy>();
+    CreateObject("Destructed", parent)->AddComponent<TakesAHandleInItsDestructor>();
+    Destroy(parent);
+    h.StepFrames(1);
+    wayOut = nullptr;
+    EXPECT_FALSE(handles.inOnDestroy);
+    EXPECT_FALSE(handles.componentInOnDestroy);
+    EXPECT_FALSE(handles.inDestructor);
+}
+
 TEST(Ids, AreUniqueAmongLiveObjects) {
     Harness h;
     std::set<int> ids;
@@ -237,6 +277,20 @@ TEST_F(Recording, SceneReloadKeepsObjectsKeptAcrossScenes) {
     EXPECT_EQ(std::count(entries.begin(), entries.end(), "music:destroy"), 0);
     EXPECT_EQ(std::count(entries.begin(), entries.end(), "thing:destroy"), 1);
     EXPECT_FALSE(h.GetEngine().LoadScene("NoSuchScene"));
+}
+
+TEST_F(Recording, SystemsHearOfAnUnloadWhileTheSceneObjectsAreStillThere) {
+    Harness h;
+    h.GetEngine().RegisterScene("Level", [](Scene& scene) {
+        scene.GetSystem<FrameProbe>();
+        CreateObject("LevelThing")->AddComponent<Recorder>("thing");
+    });
+    ASSERT_TRUE(h.LoadScene("Level"));
+    entries.clear();
+    ASSERT_TRUE(h.GetEngine().LoadSceneNow("Level"));
+    const std::vector<std::string> expected = {"system:unload", "thing:deactivate", "thing:destroy",
+                                               "thing:create", "thing:activate"};
+    EXPECT_EQ(entries, expected);
 }
 
 TEST(Components, LookupsFindByTypeAndSkipInactiveChildrenUnlessAsked) {

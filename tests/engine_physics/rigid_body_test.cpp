@@ -301,6 +301,49 @@ TEST(RigidBody, ASceneReloadTakesItsBodiesAlong) {
     EXPECT_EQ(hit.Object(), kept);
 }
 
+// Makes an object with a collider when it goes: that object joins a world that is itself
+// being unloaded.
+class SpawnsOnDestroy : public ComponentOf<SpawnsOnDestroy> {
+public:
+    void OnDestroy() override { Make("Debris", Collider::Box({1, 1, 1}), {20, 0, 0}); }
+};
+
+// A wall of touching cubes has many pairs; the unload lets go of all of them at once. Nothing
+// of the old world may stay linked: the kept body must come back dynamic and fall, and the
+// new wall must hold up its ball again.
+TEST(RigidBody, AnUnloadLetsGoOfAWallOfTouchingBodiesAndKeptBodiesMoveOn) {
+    Harness h;
+    constexpr int SIDE = 6;
+    h.GetEngine().RegisterScene("Wall", [](Scene&) {
+        Make("Floor", Collider::Box({40, 1, 40}), {0, -0.5f, 0});
+        for (int row = 0; row < SIDE; ++row) {
+            for (int column = 0; column < SIDE; ++column) {
+                Make("Cube", Collider::Box({1, 1, 1}), {static_cast<float>(column), row + 0.5f, 0},
+                     Body::KINEMATIC);
+            }
+        }
+        Make("Ball", Collider::Sphere(0.25f), {2, SIDE + 1.0f, 0}, Body::DYNAMIC);
+        CreateObject("Spawner")->AddComponent<SpawnsOnDestroy>();
+    });
+    const int sceneBodies = 1 + SIDE * SIDE + 1;
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        ASSERT_TRUE(h.LoadScene("Wall"));
+        SceneObject* kept = FindActiveObject("Kept");
+        if (!kept) {
+            kept = Make("Kept", Collider::Sphere(0.25f), {10, 3, 0}, Body::DYNAMIC);
+            KeepAcrossScenes(kept);
+        }
+        kept->GetTransform().SetPosition({10, 3, 0});
+        EXPECT_EQ(World().BodyCount(), sceneBodies + 1);
+        ASSERT_NE(kept->GetComponent<Collider>()->AttachedRigidBody(), nullptr);
+        h.StepSeconds(1.5f);
+        EXPECT_NEAR(Y(h.Find("Ball")), SIDE + 0.25f, 0.05f);
+        EXPECT_NEAR(Y(kept), 0.25f, 0.05f);
+        EXPECT_EQ(h.Find("Debris"), nullptr);
+    }
+}
+
 TEST(RigidBody, ARestingPileFallsAsleep) {
     Harness h;
     Make("Floor", Collider::Box({10, 1, 10}), {0, -0.5f, 0});
