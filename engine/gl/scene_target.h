@@ -5,7 +5,7 @@
 // into the stencil alone, which marks the pixels its edges cross; then one FXAA pass (a luma
 // edge search that blends along the edge it finds) reads a copy of the region the shapes lie
 // in and rewrites only the marked pixels. Faces, the background, sprites and the UI keep what
-// was drawn: FXAA would find no step inside them, and running it there is what it cost most.
+// was drawn: FXAA would find no step inside them, and running it there was most of its cost.
 #pragma once
 
 #include <epoxy/gl.h>
