@@ -124,9 +124,11 @@ private:
     bool destroyRequested_ = false;
     bool persistent_ = false;
     bool lifeEnded_ = false;
+    // Before the components, so that it outlives them: a component's destructor may still take
+    // a handle to its object (which then reads false).
+    mutable std::shared_ptr<LifeAnchor> anchor_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    mutable std::shared_ptr<LifeAnchor> anchor_;
 };
 
 template <class T>
