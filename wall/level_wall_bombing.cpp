@@ -200,6 +200,7 @@ void LevelWallBombing::DrawLevel(int /*levelNum*/) {
             grid->Place(r, c - FIRST_COLUMN, *cube, covered);
         }
     }
+    grid->JoinPanels();
 
     SceneObject* sphere = SCENE.Require("LevelWallBombing/StandArea/" + EXPLODING_SPHERE_NAME);
     engine::Transform& s = sphere->GetTransform();

@@ -9,6 +9,11 @@
 //
 // Nothing is scanned per frame: the grid is told when a cube comes loose, and only that cube
 // and its four neighbours change.
+//
+// The panels of a row's fixed cubes are drawn as strips, one picture rectangle for each run of
+// them side by side, instead of one small one per cube: a software renderer pays for every
+// small triangle more than for its pixels. A cube that comes loose shows its own panel again,
+// and the strips of its row are made anew.
 #pragma once
 
 #include <vector>
@@ -19,6 +24,7 @@
 namespace engine {
 class MeshView;
 class SceneObject;
+class SpriteView;
 }  // namespace engine
 
 class WallGrid : public engine::ComponentOf<WallGrid> {
@@ -33,6 +39,11 @@ public:
     // says whether its panel hides its whole front. The cube reports to the grid when it
     // comes loose, and every mesh the placing changes is shown or hidden at once.
     void Place(int row, int column, engine::SceneObject& cube, bool frontCovered);
+    // Draws the panels of the cubes placed so far as strips (once the wall stands).
+    void JoinPanels();
+    // How many strips stand in `row`, and how many cubes' panels they show.
+    int StripsIn(int row) const;
+    int CubesInStrips(int row) const;
 
     // The cube at `row`, `column` came loose: it and its neighbours can be seen from now on.
     void CubeCameLoose(int row, int column);
@@ -43,8 +54,15 @@ public:
 private:
     struct Cell {
         engine::Ref<engine::MeshView> mesh;
+        engine::Ref<engine::SpriteView> panel;
+        engine::ObjectRef cube;
         bool fixed = false;
         bool frontCovered = false;
+        bool inStrip = false;
+    };
+    struct Strip {
+        engine::ObjectRef object;
+        int cubes = 0;
     };
 
     bool Inside(int row, int column) const;
@@ -55,8 +73,17 @@ private:
     // Shows or hides the meshes of the cube at `row`, `column` and of its neighbours.
     void RefreshAround(int row, int column);
     void Refresh(int row, int column);
+    // Whether the cube's panel can be part of a strip: fixed, covering, and shown.
+    bool Joinable(int row, int column) const;
+    // Takes down the strips of `row` and makes them again from its joinable runs.
+    void JoinRow(int row);
+    // A strip showing the panels from `first` to `last` in `row`.
+    engine::SceneObject* MakeStrip(int row, int first, int last);
 
     int rows_ = 0;
     int columns_ = 0;
     std::vector<Cell> cells_;
+    bool joined_ = false;  // JoinPanels has run: rows join again as cubes come loose
+    std::vector<std::vector<Strip>> strips_;  // by row
+    engine::ObjectRef stripFolder_;           // where the strips stand
 };

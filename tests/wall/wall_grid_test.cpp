@@ -17,6 +17,7 @@
 #include "engine/render/mesh_view.h"
 #include "engine/render/sprite_view.h"
 #include "tests/wall/wall_fixture.h"
+#include "wall/smash_it_cube.h"
 
 namespace {
 
@@ -124,6 +125,29 @@ public:
         EXPECT_EQ(wrong, 0);
     }
 
+    // Each fixed cube's picture shows once: by its own panel or by the strip of its row; a
+    // loose cube always shows its own.
+    void ExpectEachPanelShownOnce(const WallGrid& grid, const std::string& when) const {
+        SCOPED_TRACE(when);
+        for (int r = 0; r < ROWS; ++r) {
+            int inStrips = 0;
+            for (int c = 0; c < COLUMNS; ++c) {
+                SceneObject* cube = at_[r][c];
+                const bool fixed = cube->GetComponent<engine::RigidBody>()->IsKinematic();
+                const bool own = cube->GetTransform()
+                                     .Find("Panel")
+                                     ->Object()
+                                     .GetComponent<engine::SpriteView>()
+                                     ->Enabled();
+                if (!fixed) {
+                    EXPECT_TRUE(own) << cube->Name() << " is loose";
+                }
+                if (!own) ++inStrips;
+            }
+            EXPECT_EQ(grid.CubesInStrips(r), inStrips) << "row " << r;
+        }
+    }
+
 private:
     static constexpr int COLUMNS = LAST - FIRST + 1;
     SceneObject* at_[ROWS][COLUMNS] = {};
@@ -139,7 +163,7 @@ TEST_F(WallGridTest, ABuiltWallDrawsOnlyItsRimAndKeepsEveryPanelAndAReloadDoesTh
                 EXPECT_EQ(MeshShown(cube), OnRim(r, c)) << cube->Name();
                 auto* panel =
                     cube->GetTransform().Find("Panel")->Object().GetComponent<engine::SpriteView>();
-                EXPECT_TRUE(panel->Enabled() && panel->sprite) << cube->Name();
+                EXPECT_TRUE(panel->sprite) << cube->Name();
             }
         }
         // A hole in the first wall must not carry over into the next one.
@@ -198,6 +222,65 @@ TEST_F(WallGridTest, AFreedCubeShowsItselfAndItsFourNeighbours) {
     }
 }
 
+// A row's fixed panels show as one strip, placed and cut from the picture as the panels it
+// stands for; a cube that comes loose splits it and shows its own panel again.
+TEST_F(WallGridTest, FixedPanelsShowAsRowStripsThatSplitWhereACubeComesLoose) {
+    const WallCubes cubes(*this);
+    const WallGrid& grid = *Find("LevelWallBombing/StandArea/Cubes")->GetComponent<WallGrid>();
+    cubes.ExpectEachPanelShownOnce(grid, "built");
+    const int row = 12;
+    EXPECT_EQ(grid.StripsIn(row), 1);
+    const int joined = grid.CubesInStrips(row);
+    EXPECT_GE(joined, LAST - FIRST - 1) << "every covered panel of the row";
+
+    // The strip covers its panels exactly: from the first one's left edge to the last one's
+    // right edge, and the same rows of the picture.
+    SceneObject* folder = Find("LevelWallBombing/StandArea/PanelStrips");
+    ASSERT_NE(folder, nullptr);
+    auto panelOf = [&](int c) {
+        return cubes.At(row, c)
+            ->GetTransform()
+            .Find("Panel")
+            ->Object()
+            .GetComponent<engine::SpriteView>();
+    };
+    int firstJoined = FIRST;
+    while (panelOf(firstJoined)->Enabled()) ++firstJoined;
+    const int lastJoined = firstJoined + joined - 1;
+    const engine::SpriteView* left = panelOf(firstJoined);
+    const engine::SpriteView* right = panelOf(lastJoined);
+    const engine::SpriteView* strip = nullptr;
+    for (engine::Transform* child : folder->GetTransform().Children()) {
+        auto* view = child->Object().GetComponent<engine::SpriteView>();
+        if (child->Object().ActiveSelf() &&
+            std::abs(child->Position().y - left->GetTransform().Position().y) < 1e-4f) {
+            strip = view;
+        }
+    }
+    ASSERT_NE(strip, nullptr);
+    const float leftEdge = left->GetTransform().Position().x -
+                           left->size.x * 0.5f * left->GetTransform().LossyScale().x;
+    const float rightEdge = right->GetTransform().Position().x +
+                            right->size.x * 0.5f * right->GetTransform().LossyScale().x;
+    const float stripHalf = strip->size.x * 0.5f * strip->GetTransform().LossyScale().x;
+    EXPECT_NEAR(strip->GetTransform().Position().x - stripHalf, leftEdge, 1e-4f);
+    EXPECT_NEAR(strip->GetTransform().Position().x + stripHalf, rightEdge, 1e-4f);
+    EXPECT_NEAR(strip->GetTransform().Position().z, left->GetTransform().Position().z, 1e-5f);
+    EXPECT_FLOAT_EQ(strip->sprite->rect.x, left->sprite->rect.x);
+    EXPECT_FLOAT_EQ(strip->sprite->rect.x + strip->sprite->rect.z,
+                    right->sprite->rect.x + right->sprite->rect.z);
+    EXPECT_FLOAT_EQ(strip->sprite->rect.y, left->sprite->rect.y);
+    EXPECT_FLOAT_EQ(strip->sprite->rect.w, left->sprite->rect.w);
+
+    SceneObject* sphere = Find("LevelWallBombing/StandArea/ExplodingSphere");
+    cubes.At(row, 0)->GetComponent<SmashItCube>()->Touched(*sphere);
+    EXPECT_EQ(grid.StripsIn(row), 2);
+    EXPECT_EQ(grid.CubesInStrips(row), joined - 1);
+    EXPECT_TRUE(panelOf(0)->Enabled());
+    cubes.ExpectEachPanelShownOnce(grid, "one loose");
+    EXPECT_EQ(grid.StripsIn(row + 1), 1) << "the next row keeps its strip";
+}
+
 // The finger held on the pad and circling, as a player would: the balls knock holes here and
 // there, and every frame draws exactly the cubes that can be seen. Without the shots nothing
 // would come loose, which the test also asks for.
@@ -215,6 +298,9 @@ TEST_F(WallGridTest, WhileFiringEveryFrameDrawsTheCubesThatCanBeSeenAndNoOthers)
             harness->PointerDrag(at.x, at.y);
             harness->StepFrames(1);
             cubes.ExpectOnlyVisibleCubesDrawn("frame " + std::to_string(frame));
+            cubes.ExpectEachPanelShownOnce(
+                *Find("LevelWallBombing/StandArea/Cubes")->GetComponent<WallGrid>(),
+                "frame " + std::to_string(frame));
             if (HasFailure()) return;
         }
         EXPECT_LT(LevelWallBombing::remainingBuildingCubes, 930 - 100);
