@@ -112,16 +112,25 @@ engine::SceneObject* WallGrid::MakeStrip(int row, int first, int last) {
     }
     engine::SceneObject* strip = engine::CreateObject("PanelStrip", stripFolder_.Get());
     strip->SetLayer(firstPanel.Object().Layer());
-    engine::Transform& t = strip->GetTransform();
-    // Halfway between the two end panels, as they stand in the wall.
-    t.SetPosition((firstPanel.GetTransform().Position() + lastPanel.GetTransform().Position()) *
-                  0.5f);
-    t.SetRotation(firstPanel.GetTransform().Rotation());
-    const engine::Vec3 scale = firstPanel.GetTransform().LossyScale();
-    const engine::Vec3 parentScale = stripFolder_->GetTransform().LossyScale();
-    t.SetLocalScale(scale / parentScale);
     auto* view = strip->AddComponent<engine::SpriteView>(
         engine::Sprite::Create(a.texture, rect, {0.5f, 0.5f}, a.pixelsPerUnit), firstPanel.color);
+    // From the first panel's left edge to the last one's right edge, as they stand in the wall.
+    // The cubes stand a hair further apart than their pictures' pixels, so the strip is
+    // stretched to those edges rather than placed by its picture's size: no seam opens where
+    // it meets a lone panel.
+    const engine::Transform& from = firstPanel.GetTransform();
+    const engine::Transform& to = lastPanel.GetTransform();
+    const engine::Vec3 leftEdge =
+        from.Position() - from.Right() * (firstPanel.size.x * 0.5f * from.LossyScale().x);
+    const engine::Vec3 rightEdge =
+        to.Position() + to.Right() * (lastPanel.size.x * 0.5f * to.LossyScale().x);
+    engine::Transform& t = strip->GetTransform();
+    t.SetPosition((leftEdge + rightEdge) * 0.5f);
+    t.SetRotation(from.Rotation());
+    const engine::Vec3 parentScale = stripFolder_->GetTransform().LossyScale();
+    engine::Vec3 scale = from.LossyScale();
+    scale.x = glm::length(rightEdge - leftEdge) / view->size.x;
+    t.SetLocalScale(scale / parentScale);
     view->sortingOrder = firstPanel.sortingOrder;
     return strip;
 }

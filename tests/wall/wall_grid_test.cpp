@@ -233,8 +233,8 @@ TEST_F(WallGridTest, FixedPanelsShowAsRowStripsThatSplitWhereACubeComesLoose) {
     const int joined = grid.CubesInStrips(row);
     EXPECT_GE(joined, LAST - FIRST - 1) << "every covered panel of the row";
 
-    // The strip covers its panels exactly: from the first one's left edge to the last one's
-    // right edge, and the same rows of the picture.
+    // A strip covers its panels exactly, seamless where lone panels meet it: from the first
+    // one's left edge to the last one's right edge, and the same rows of the picture.
     SceneObject* folder = Find("LevelWallBombing/StandArea/PanelStrips");
     ASSERT_NE(folder, nullptr);
     auto panelOf = [&](int c) {
@@ -244,39 +244,49 @@ TEST_F(WallGridTest, FixedPanelsShowAsRowStripsThatSplitWhereACubeComesLoose) {
             ->Object()
             .GetComponent<engine::SpriteView>();
     };
+    auto edge = [](const engine::SpriteView* view, float side) {
+        const engine::Transform& t = view->GetTransform();
+        return t.Position().x + side * view->size.x * 0.5f * t.LossyScale().x;
+    };
+    auto expectStripOver = [&](int first, int last) {
+        SCOPED_TRACE("strip " + std::to_string(first) + " to " + std::to_string(last));
+        const engine::SpriteView* left = panelOf(first);
+        const engine::SpriteView* right = panelOf(last);
+        const float middle =
+            (left->GetTransform().Position().x + right->GetTransform().Position().x) * 0.5f;
+        const engine::SpriteView* strip = nullptr;
+        for (engine::Transform* child : folder->GetTransform().Children()) {
+            auto* view = child->Object().GetComponent<engine::SpriteView>();
+            if (child->Object().ActiveSelf() &&
+                std::abs(child->Position().y - left->GetTransform().Position().y) < 1e-4f &&
+                edge(view, -1.0f) < middle && middle < edge(view, 1.0f)) {
+                strip = view;
+            }
+        }
+        ASSERT_NE(strip, nullptr);
+        EXPECT_NEAR(edge(strip, -1.0f), edge(left, -1.0f), 1e-5f);
+        EXPECT_NEAR(edge(strip, 1.0f), edge(right, 1.0f), 1e-5f);
+        EXPECT_NEAR(strip->GetTransform().Position().z, left->GetTransform().Position().z, 1e-5f);
+        EXPECT_FLOAT_EQ(strip->sprite->rect.x, left->sprite->rect.x);
+        EXPECT_FLOAT_EQ(strip->sprite->rect.x + strip->sprite->rect.z,
+                        right->sprite->rect.x + right->sprite->rect.z);
+        EXPECT_FLOAT_EQ(strip->sprite->rect.y, left->sprite->rect.y);
+        EXPECT_FLOAT_EQ(strip->sprite->rect.w, left->sprite->rect.w);
+    };
     int firstJoined = FIRST;
     while (panelOf(firstJoined)->Enabled()) ++firstJoined;
     const int lastJoined = firstJoined + joined - 1;
-    const engine::SpriteView* left = panelOf(firstJoined);
-    const engine::SpriteView* right = panelOf(lastJoined);
-    const engine::SpriteView* strip = nullptr;
-    for (engine::Transform* child : folder->GetTransform().Children()) {
-        auto* view = child->Object().GetComponent<engine::SpriteView>();
-        if (child->Object().ActiveSelf() &&
-            std::abs(child->Position().y - left->GetTransform().Position().y) < 1e-4f) {
-            strip = view;
-        }
-    }
-    ASSERT_NE(strip, nullptr);
-    const float leftEdge = left->GetTransform().Position().x -
-                           left->size.x * 0.5f * left->GetTransform().LossyScale().x;
-    const float rightEdge = right->GetTransform().Position().x +
-                            right->size.x * 0.5f * right->GetTransform().LossyScale().x;
-    const float stripHalf = strip->size.x * 0.5f * strip->GetTransform().LossyScale().x;
-    EXPECT_NEAR(strip->GetTransform().Position().x - stripHalf, leftEdge, 1e-4f);
-    EXPECT_NEAR(strip->GetTransform().Position().x + stripHalf, rightEdge, 1e-4f);
-    EXPECT_NEAR(strip->GetTransform().Position().z, left->GetTransform().Position().z, 1e-5f);
-    EXPECT_FLOAT_EQ(strip->sprite->rect.x, left->sprite->rect.x);
-    EXPECT_FLOAT_EQ(strip->sprite->rect.x + strip->sprite->rect.z,
-                    right->sprite->rect.x + right->sprite->rect.z);
-    EXPECT_FLOAT_EQ(strip->sprite->rect.y, left->sprite->rect.y);
-    EXPECT_FLOAT_EQ(strip->sprite->rect.w, left->sprite->rect.w);
+    expectStripOver(firstJoined, lastJoined);
 
     SceneObject* sphere = Find("LevelWallBombing/StandArea/ExplodingSphere");
-    cubes.At(row, 0)->GetComponent<SmashItCube>()->Touched(*sphere);
+    // Off the middle: the pictures' pixels do not advance exactly with the cubes, and a run
+    // that ends here is a pixel short of its panels if the strip is only placed, not fitted.
+    cubes.At(row, -1)->GetComponent<SmashItCube>()->Touched(*sphere);
     EXPECT_EQ(grid.StripsIn(row), 2);
     EXPECT_EQ(grid.CubesInStrips(row), joined - 1);
-    EXPECT_TRUE(panelOf(0)->Enabled());
+    EXPECT_TRUE(panelOf(-1)->Enabled());
+    expectStripOver(firstJoined, -2);
+    expectStripOver(0, lastJoined);
     cubes.ExpectEachPanelShownOnce(grid, "one loose");
     EXPECT_EQ(grid.StripsIn(row + 1), 1) << "the next row keeps its strip";
 }
