@@ -65,13 +65,6 @@ constexpr int ORDER_SHOW = 8;
 const Color GOLD{1.0f, 0.85f, 0.2f, 1.0f};
 const Color INK{0.95f, 0.97f, 1.0f, 1.0f};
 
-SpriteView* Sprite(SceneObject* object, std::shared_ptr<engine::Sprite> sprite, int order,
-                   Color color = engine::colors::WHITE) {
-    auto* view = object->AddComponent<SpriteView>(std::move(sprite), color);
-    view->sortingOrder = order;
-    return view;
-}
-
 SceneObject* Child(SceneObject* parent, const std::string& name, Vec3 local = Vec3(0.0f)) {
     SceneObject* object = engine::CreateObject(name, parent);
     object->GetTransform().SetLocalPosition(local);
@@ -161,10 +154,11 @@ void MakeCamera() {
 void MakeFlatBubble(SceneObject* folder, const std::string& name, const std::string& code,
                     bool symbols) {
     SceneObject* flat = Child(folder, name);
-    if (code != BubbleKinds::PLACEHOLDER) Sprite(flat, BubbleArt::BubbleSprite(code), ORDER_BUBBLE);
+    if (code != BubbleKinds::PLACEHOLDER)
+        SpriteView::AddTo(flat, BubbleArt::BubbleSprite(code), ORDER_BUBBLE);
     if (auto symbol = BubbleArt::SymbolSprite(code)) {
         SceneObject* mark = Child(flat, "Symbol", {0.0f, 0.0f, -0.005f});
-        Sprite(mark, symbol, ORDER_BUBBLE + 1)->size = {0.46f, 0.46f};
+        SpriteView::AddTo(mark, symbol, ORDER_BUBBLE + 1)->size = {0.46f, 0.46f};
         mark->SetActive(symbols);
     }
 }
@@ -172,11 +166,11 @@ void MakeFlatBubble(SceneObject* folder, const std::string& name, const std::str
 void MakeEffects(SceneObject* pivots) {
     SceneObject* effects = Child(pivots, "Effects");
     SceneObject* line = Child(effects, "AnimateLine");
-    Sprite(line, BubbleArt::BeamSprite(), ORDER_EFFECT)->size = {24.0f, 0.9f};
+    SpriteView::AddTo(line, BubbleArt::BeamSprite(), ORDER_EFFECT)->size = {24.0f, 0.9f};
     Burst(line, "Sparks",
           {40, 6.0f, 0.18f, 0.5f, {0.8f, 0.95f, 1.0f, 1.0f}, {0.5f, 0.8f, 1.0f, 0.0f}});
     SceneObject* bomb = Child(effects, "AnimateBomb");
-    Sprite(bomb, BubbleArt::ShockSprite(), ORDER_EFFECT);
+    SpriteView::AddTo(bomb, BubbleArt::ShockSprite(), ORDER_EFFECT);
     Burst(bomb, "Fire",
           {60, 7.0f, 0.4f, 0.8f, {1.0f, 0.8f, 0.3f, 1.0f}, {1.0f, 0.2f, 0.05f, 0.0f}});
     SceneObject* mega = Child(effects, "AnimateMega1");
@@ -215,8 +209,8 @@ void MakePivots(SceneObject* level, bool symbols) {
     SceneObject* pivots = Child(level, "BubblePivots");
     SceneObject* generic = Child(pivots, "BubblePivot");
     SceneObject* marker = Child(generic, "Highlighter", {0.0f, 0.0f, -0.02f});
-    Sprite(marker, BubbleArt::RingSprite(), ORDER_MARK, {1.0f, 1.0f, 0.75f, 0.95f})->size = {1.12f,
-                                                                                             1.12f};
+    SpriteView::AddTo(marker, BubbleArt::RingSprite(), ORDER_MARK, {1.0f, 1.0f, 0.75f, 0.95f})
+        ->size = {1.12f, 1.12f};
     marker->SetActive(false);
 
     SceneObject* basic = Child(pivots, "BasicBubbles");
@@ -236,7 +230,7 @@ void MakePivots(SceneObject* level, bool symbols) {
     for (const auto& [code, name] : specials) MakeFlatBubble(pivots, name, code, symbols);
 
     SceneObject* lock = Child(pivots, "InnerLocker");
-    Sprite(lock, BubbleArt::LockSprite(), ORDER_BUBBLE + 2);
+    SpriteView::AddTo(lock, BubbleArt::LockSprite(), ORDER_BUBBLE + 2);
     MakeEffects(pivots);
     pivots->SetActive(false);
 }
@@ -245,24 +239,26 @@ void MakePivots(SceneObject* level, bool symbols) {
 
 void MakeBoard(SceneObject* level) {
     SceneObject* backdrop = Child(level, "Backdrop", {0.0f, 0.0f, 6.0f});
-    Sprite(backdrop, engine::Sprite::Create(BubbleArt::BackdropTexture(), 25.6f), ORDER_BOARD,
-           {0.45f, 0.5f, 0.6f, 1.0f})
+    SpriteView::AddTo(backdrop, engine::Sprite::Create(BubbleArt::BackdropTexture(), 25.6f),
+                      ORDER_BOARD, {0.45f, 0.5f, 0.6f, 1.0f})
         ->size = {80.0f, 20.0f};
     SceneObject* board = Child(level, "Board", {0.0f, 0.0f, 5.0f});
-    Sprite(board, engine::Sprite::Create(BubbleArt::BackdropTexture(), 25.6f), ORDER_BOARD + 1);
+    SpriteView::AddTo(board, engine::Sprite::Create(BubbleArt::BackdropTexture(), 25.6f),
+                      ORDER_BOARD + 1);
 
     SceneObject* walls = Child(level, "Walls");
     for (const auto& [name, x] : {std::pair{"Left", -5.0f}, {"Right", 5.0f}}) {
         SceneObject* wall = Child(walls, name, {x, 0.0f, 0.0f});
-        Sprite(wall, BubbleArt::BarSprite(), ORDER_BOARD + 2, {0.45f, 0.85f, 1.0f, 0.55f})->size = {
-            0.14f, 20.0f};
+        SpriteView::AddTo(wall, BubbleArt::BarSprite(), ORDER_BOARD + 2,
+                          {0.45f, 0.85f, 1.0f, 0.55f})
+            ->size = {0.14f, 20.0f};
     }
     SceneObject* lines = Child(level, "Lines");
     Child(lines, "UpperLine", {0.0f, BubbleLayout::UPPER_LINE, 0.0f});
     Child(lines, "LowerLine", {0.0f, BubbleLayout::LOWER_LINE, 0.0f});
     SceneObject* ceiling = Child(lines, "Ceiling", {0.0f, BubbleLayout::UPPER_LINE, 0.0f});
-    Sprite(ceiling, BubbleArt::BarSprite(), ORDER_BOARD + 2, {0.6f, 0.9f, 1.0f, 0.8f})->size = {
-        BubbleLayout::MAX_BOARD_WIDTH, 0.12f};
+    SpriteView::AddTo(ceiling, BubbleArt::BarSprite(), ORDER_BOARD + 2, {0.6f, 0.9f, 1.0f, 0.8f})
+        ->size = {BubbleLayout::MAX_BOARD_WIDTH, 0.12f};
     Child(level, "Floor", {0.0f, BubbleLayout::FLOOR_Y, 0.0f});
 
     SceneObject* all = Child(level, "AllBubbles");
@@ -274,8 +270,8 @@ void MakeShooter(SceneObject* level) {
         Child(level, "ShooterPath", {BubbleLayout::SHOOTER_X, BubbleLayout::SHOOTER_Y, 0.0f});
     shooter->AddComponent<ShooterPath>();
     SceneObject* base = Child(shooter, "Base", {0.0f, 0.0f, 0.1f});
-    Sprite(base, BubbleArt::RingSprite(), ORDER_BUBBLE - 1, {0.5f, 0.9f, 1.0f, 0.7f})->size = {
-        1.9f, 1.9f};
+    SpriteView::AddTo(base, BubbleArt::RingSprite(), ORDER_BUBBLE - 1, {0.5f, 0.9f, 1.0f, 0.7f})
+        ->size = {1.9f, 1.9f};
     const std::tuple<const char*, Vec3, float> balls[] = {
         {"BallCenter", {0.0f, 0.0f, -0.3f}, 1.35f},
         {"BallLeft", {-1.7f, -0.65f, -0.3f}, 0.85f},
@@ -289,32 +285,33 @@ void MakeShooter(SceneObject* level) {
     SceneObject* dots = Child(level, "Dots");
     for (int i = 0; i < DOT_POOL; ++i) {
         SceneObject* dot = Child(dots, "Dot" + std::to_string(i));
-        Sprite(dot, BubbleArt::DotSprite(), ORDER_MARK)->size = {0.17f, 0.17f};
+        SpriteView::AddTo(dot, BubbleArt::DotSprite(), ORDER_MARK)->size = {0.17f, 0.17f};
         dot->SetActive(false);
     }
 
     SceneObject* hand = Child(level, "Hand", {0.0f, -4.0f, -2.0f});
-    Sprite(hand, BubbleArt::HandSprite(), ORDER_SHOW + 2);
+    SpriteView::AddTo(hand, BubbleArt::HandSprite(), ORDER_SHOW + 2);
     SceneObject* ripple = Child(hand, "HandRipleAnimator", {-0.12f, 0.45f, 0.01f});
-    Sprite(ripple, BubbleArt::RingSprite(), ORDER_SHOW + 1, {1, 1, 1, 0.8f})->size = {0.6f, 0.6f};
+    SpriteView::AddTo(ripple, BubbleArt::RingSprite(), ORDER_SHOW + 1, {1, 1, 1, 0.8f})->size = {
+        0.6f, 0.6f};
     ripple->SetActive(false);
     hand->SetActive(false);
 
     SceneObject* star = Child(level, "ShootingStar", {-4.2f, -8.7f, -0.5f});
-    Sprite(star, BubbleArt::SparkleSprite(), ORDER_EFFECT, {1.0f, 0.95f, 0.6f, 0.9f})->size = {
-        0.8f, 0.8f};
+    SpriteView::AddTo(star, BubbleArt::SparkleSprite(), ORDER_EFFECT, {1.0f, 0.95f, 0.6f, 0.9f})
+        ->size = {0.8f, 0.8f};
     Burst(star, "Trail",
           {0, 0.6f, 0.12f, 1.0f, {1, 0.95f, 0.6f, 0.9f}, {1, 0.6f, 0.2f, 0}, 0.0f, true, 12.0f});
 
     SceneObject* collector = Child(level, "BallsCollector", {0.0f, -9.35f, 0.0f});
     SceneObject* face = Child(collector, "Face");
-    Sprite(face, BubbleArt::BarSprite(), ORDER_BUBBLE - 1, {0.25f, 0.55f, 0.8f, 0.9f})->size = {
-        6.0f, 0.45f};
+    SpriteView::AddTo(face, BubbleArt::BarSprite(), ORDER_BUBBLE - 1, {0.25f, 0.55f, 0.8f, 0.9f})
+        ->size = {6.0f, 0.45f};
     for (int k = 1; k <= 3; ++k) {
         SceneObject* shine = Child(face, "ShiningStar" + std::to_string(k),
                                    {-2.0f + 2.0f * static_cast<float>(k - 1), 0.15f, -0.1f});
-        Sprite(shine, BubbleArt::SparkleSprite(), ORDER_EFFECT, {1, 1, 0.8f, 1})->size = {0.7f,
-                                                                                          0.7f};
+        SpriteView::AddTo(shine, BubbleArt::SparkleSprite(), ORDER_EFFECT, {1, 1, 0.8f, 1})
+            ->size = {0.7f, 0.7f};
         shine->SetActive(false);
     }
 }
@@ -322,8 +319,8 @@ void MakeShooter(SceneObject* level) {
 void MakeSplashAndShows(SceneObject* level) {
     SceneObject* splash = Child(level, "Splash");
     SceneObject* band = Child(splash, "Band", {0.0f, 1.0f, -0.5f});
-    Sprite(band, BubbleArt::BarSprite(), ORDER_SHOW - 1, {0.05f, 0.1f, 0.25f, 0.75f})->size = {
-        40.0f, 3.2f};
+    SpriteView::AddTo(band, BubbleArt::BarSprite(), ORDER_SHOW - 1, {0.05f, 0.1f, 0.25f, 0.75f})
+        ->size = {40.0f, 3.2f};
     SceneObject* notes = Child(splash, "SplashNotes");
     for (const auto& [type, text] :
          {std::pair{"Basic", "POP THEM ALL!"}, {"Mega1", "FREE THE GOLDEN STAR!"}}) {
@@ -336,20 +333,20 @@ void MakeSplashAndShows(SceneObject* level) {
     SceneObject* models = Child(level, "LevelFinisheModels");
     SceneObject* win = Child(models, "LevelWinModel", {0.0f, -12.0f, -1.0f});
     SceneObject* medal = Child(win, "Medal", {0.0f, 4.4f, 0.0f});
-    Sprite(medal, BubbleArt::BubbleSprite("mega1"), ORDER_SHOW)->size = {3.2f, 3.2f};
+    SpriteView::AddTo(medal, BubbleArt::BubbleSprite("mega1"), ORDER_SHOW)->size = {3.2f, 3.2f};
     SceneObject* stars = Child(win, "Stars");
     // Each star flies 6 units above where it stands when the show starts (model at -12).
     const Vec3 starAt[] = {{-2.6f, 5.6f, -0.5f}, {0.0f, 6.1f, -0.5f}, {2.6f, 5.6f, -0.5f}};
     for (int k = 0; k < 3; ++k) {
         SceneObject* star = Child(stars, "Star" + std::to_string(k + 1), starAt[k]);
-        Sprite(star, BubbleArt::StarSprite(), ORDER_SHOW + 1, GOLD)->size = {1.8f, 1.8f};
+        SpriteView::AddTo(star, BubbleArt::StarSprite(), ORDER_SHOW + 1, GOLD)->size = {1.8f, 1.8f};
         star->SetActive(false);
     }
     win->SetActive(false);
     SceneObject* fail = Child(models, "LevelFail", {0.0f, 2.2f, -1.0f});
     Text3D(fail, "OUT OF SHOTS", 1.2f, {1.0f, 0.45f, 0.45f, 1.0f}, ORDER_SHOW);
     SceneObject* sad = Child(fail, "Bubble", {0.0f, 2.4f, 0.0f});
-    Sprite(sad, BubbleArt::BubbleSprite("asteroid"), ORDER_SHOW)->size = {2.0f, 2.0f};
+    SpriteView::AddTo(sad, BubbleArt::BubbleSprite("asteroid"), ORDER_SHOW)->size = {2.0f, 2.0f};
     fail->SetActive(false);
 
     SceneObject* rain = Child(level, "RainOfStars", {0.0f, 11.0f, -0.8f});
@@ -377,7 +374,7 @@ void MakeSplashAndShows(SceneObject* level) {
          {std::tuple{"NextLevel", "NEXT", 1.9f, Color(0.25f, 0.75f, 0.35f, 1.0f)},
           {"RetryLevel", "RETRY", -1.9f, Color(0.3f, 0.5f, 0.9f, 1.0f)}}) {
         SceneObject* button = Child(buttons, name, {x, -5.2f, -1.0f});
-        Sprite(button, BubbleArt::BarSprite(), ORDER_SHOW, color)->size = {3.2f, 1.2f};
+        SpriteView::AddTo(button, BubbleArt::BarSprite(), ORDER_SHOW, color)->size = {3.2f, 1.2f};
         SceneObject* label = Child(button, "Text", {0.0f, -0.05f, -0.05f});
         Text3D(label, text, 0.6f, INK, ORDER_SHOW + 1);
         button->SetActive(false);
@@ -391,7 +388,7 @@ void MakeFlyingPieces() {
     Text3D(Child(label, "Text"), "100", 0.55f, {1.0f, 0.95f, 0.55f, 1.0f}, ORDER_SHOW + 3);
     SceneObject* star = Child(folder, "FlyingStar");
     star->GetTransform().SetLocalScale(Vec3(0.1f));
-    Sprite(star, BubbleArt::StarSprite(), ORDER_SHOW + 3, GOLD);
+    SpriteView::AddTo(star, BubbleArt::StarSprite(), ORDER_SHOW + 3, GOLD);
     Burst(folder, "Sparks", {30, 3.0f, 0.22f, 0.8f, {1, 0.95f, 0.5f, 1}, {1, 0.6f, 0.1f, 0}});
     for (engine::Transform* child : folder->GetTransform().Children()) {
         child->Object().SetActive(false);

@@ -74,15 +74,6 @@ constexpr float CAMERA_HEIGHT = 10.6f;
 const Color BORDER_COLOR{0.20f, 0.24f, 0.42f, 1.0f};
 const Color NEON{0.35f, 0.95f, 1.0f, 1.0f};
 
-SceneObject* MakeMesh(const std::string& name, SceneObject* parent, MeshView::Shape shape,
-                      const Color& color, Vec3 localPosition, Vec3 localScale) {
-    SceneObject* object = engine::CreateObject(name, parent);
-    object->GetTransform().SetLocalPosition(localPosition);
-    object->GetTransform().SetLocalScale(localScale);
-    object->AddComponent<MeshView>(shape, color);
-    return object;
-}
-
 SceneObject* MakeText(const std::string& name, SceneObject* parent, const std::string& text,
                       float size, Vec3 localPosition, Color color = engine::colors::WHITE) {
     SceneObject* object = engine::CreateObject(name, parent);
@@ -118,7 +109,7 @@ void MakeCameraAndLights() {
 
 SceneObject* MakeBorder(SceneObject* parent, const std::string& name, Vec3 position, Vec3 size) {
     SceneObject* border =
-        MakeMesh(name, parent, MeshView::Shape::CUBE, BORDER_COLOR, position, size);
+        MeshView::AddObject(name, parent, MeshView::Shape::CUBE, BORDER_COLOR, position, size);
     border->SetLayer(PillarLayers::BOARD);
     auto* collider = border->AddComponent<engine::Collider>(engine::Collider::Shape::BOX);
     collider->friction = 0.0f;
@@ -130,7 +121,8 @@ SceneObject* MakeBorder(SceneObject* parent, const std::string& name, Vec3 posit
 void MakeBeamWall(SceneObject* board, const std::string& side, const std::string& name,
                   Vec3 position, Vec3 size) {
     SceneObject* holder = engine::CreateObject(side, board);
-    SceneObject* rail = MakeMesh(name, holder, MeshView::Shape::CUBE, NEON, position, size);
+    SceneObject* rail =
+        MeshView::AddObject(name, holder, MeshView::Shape::CUBE, NEON, position, size);
     rail->GetComponent<MeshView>()->lit = false;
 }
 
@@ -140,8 +132,9 @@ void MakeBoard() {
     const float middleZ = (BACK_Z + FRONT_Z) / 2;
 
     // The floor the balls roll on; named "C" so that touching it never turns a ball.
-    SceneObject* floor = MakeMesh("C", board, MeshView::Shape::CUBE, engine::colors::WHITE,
-                                  {0.0f, -0.25f, middleZ}, {BOARD_WIDTH, 0.5f, length});
+    SceneObject* floor =
+        MeshView::AddObject("C", board, MeshView::Shape::CUBE, engine::colors::WHITE,
+                            {0.0f, -0.25f, middleZ}, {BOARD_WIDTH, 0.5f, length});
     floor->SetLayer(PillarLayers::BOARD);
     auto* floorView = floor->GetComponent<MeshView>();
     floorView->texture = PillarArt::Floor();
@@ -170,12 +163,12 @@ void MakeBoard() {
                  {BOARD_WIDTH, 0.04f, 0.04f});
 
     SceneObject* warning =
-        MakeMesh("WarningLine", board, MeshView::Shape::CUBE, {1.0f, 0.25f, 0.3f, 0.85f},
-                 {0.0f, 0.01f, WARNING_Z}, {BOARD_WIDTH, 0.02f, 0.1f});
+        MeshView::AddObject("WarningLine", board, MeshView::Shape::CUBE, {1.0f, 0.25f, 0.3f, 0.85f},
+                            {0.0f, 0.01f, WARNING_Z}, {BOARD_WIDTH, 0.02f, 0.1f});
     warning->GetComponent<MeshView>()->lit = false;
     warning->SetActive(false);
     // The danger zone in front of the warning line, faintly marked all the time.
-    SceneObject* zone = MakeMesh(
+    SceneObject* zone = MeshView::AddObject(
         "DangerZone", board, MeshView::Shape::CUBE, {1.0f, 0.2f, 0.3f, 0.10f},
         {0.0f, 0.005f, (WARNING_Z + FRONT_Z) / 2}, {BOARD_WIDTH, 0.01f, WARNING_Z - FRONT_Z});
     zone->GetComponent<MeshView>()->lit = false;
@@ -187,31 +180,31 @@ void MakeBoard() {
     MakeText("TextArea", engine::CreateObject("CanvasTotalBalls", total), "(0)", 0.3f,
              {1.2f, 0.62f, 0.45f}, {0.8f, 0.85f, 1.0f, 1.0f});
     for (int i = 1; i <= 6; ++i) {
-        SceneObject* indicator =
-            MakeMesh("ShootingBall" + std::to_string(i), total, MeshView::Shape::SPHERE,
-                     {1.0f, 0.85f, 0.35f, 1.0f},
-                     {0.58f + 0.25f * static_cast<float>(i - 1), 0.12f, 0.45f}, Vec3(0.18f));
+        SceneObject* indicator = MeshView::AddObject(
+            "ShootingBall" + std::to_string(i), total, MeshView::Shape::SPHERE,
+            {1.0f, 0.85f, 0.35f, 1.0f}, {0.58f + 0.25f * static_cast<float>(i - 1), 0.12f, 0.45f},
+            Vec3(0.18f));
         indicator->SetLayer(PillarLayers::EFFECTS);
     }
 }
 
 void MakeBackline() {
-    SceneObject* backline =
-        MakeMesh("PillarsBackline", nullptr, MeshView::Shape::CUBE, {0.5f, 0.55f, 1.0f, 0.5f},
-                 {0.0f, 0.01f, BACKLINE_Z}, {BOARD_WIDTH, 0.02f, 0.04f});
+    SceneObject* backline = MeshView::AddObject(
+        "PillarsBackline", nullptr, MeshView::Shape::CUBE, {0.5f, 0.55f, 1.0f, 0.5f},
+        {0.0f, 0.01f, BACKLINE_Z}, {BOARD_WIDTH, 0.02f, 0.04f});
     backline->GetComponent<MeshView>()->lit = false;
 }
 
 void MakeShooter() {
     SceneObject* shooter = engine::CreateObject("Shooter");
     shooter->GetTransform().SetPosition(SHOOTER_POSITION);
-    MakeMesh("Base", shooter, MeshView::Shape::CYLINDER, {0.3f, 0.33f, 0.5f, 1.0f},
-             {0.0f, 0.06f, 0.0f}, {0.7f, 0.06f, 0.7f});
-    MakeMesh("Dome", shooter, MeshView::Shape::SPHERE, {0.95f, 0.55f, 0.25f, 1.0f},
-             {0.0f, 0.12f, 0.0f}, {0.42f, 0.3f, 0.42f});
-    SceneObject* barrel =
-        MakeMesh("Barrel", shooter, MeshView::Shape::CYLINDER, {0.85f, 0.88f, 0.95f, 1.0f},
-                 {0.0f, 0.15f, 0.3f}, {0.14f, 0.22f, 0.14f});
+    MeshView::AddObject("Base", shooter, MeshView::Shape::CYLINDER, {0.3f, 0.33f, 0.5f, 1.0f},
+                        {0.0f, 0.06f, 0.0f}, {0.7f, 0.06f, 0.7f});
+    MeshView::AddObject("Dome", shooter, MeshView::Shape::SPHERE, {0.95f, 0.55f, 0.25f, 1.0f},
+                        {0.0f, 0.12f, 0.0f}, {0.42f, 0.3f, 0.42f});
+    SceneObject* barrel = MeshView::AddObject("Barrel", shooter, MeshView::Shape::CYLINDER,
+                                              {0.85f, 0.88f, 0.95f, 1.0f}, {0.0f, 0.15f, 0.3f},
+                                              {0.14f, 0.22f, 0.14f});
     barrel->GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
     SceneObject* muzzle = engine::CreateObject("Muzzle", shooter);
     muzzle->GetTransform().SetLocalPosition({0.0f, 0.15f, 0.0f});
@@ -237,7 +230,7 @@ SceneObject* MakeBallLook(SceneObject* parent, const std::string& name, Color co
                           Color trailColor) {
     SceneObject* ball = engine::CreateObject(name, parent);
     SceneObject* holder = engine::CreateObject("Model", ball);
-    MakeMesh("Mesh", holder, MeshView::Shape::SPHERE, color, Vec3(0.0f), Vec3(1.0f));
+    MeshView::AddObject("Mesh", holder, MeshView::Shape::SPHERE, color, Vec3(0.0f), Vec3(1.0f));
     auto* trail = ball->AddComponent<engine::TrailView>();
     trail->startColor = trailColor;
     trail->endColor = {trailColor.r, trailColor.g, trailColor.b, 0.0f};
@@ -288,8 +281,8 @@ void MakeBallTemplates(SceneObject* models) {
 }
 
 void MakePillarTemplates(SceneObject* models) {
-    SceneObject* cube = MakeMesh("Cube", models, MeshView::Shape::CUBE, engine::colors::WHITE,
-                                 Vec3(0.0f), Vec3(1.0f));
+    SceneObject* cube = MeshView::AddObject("Cube", models, MeshView::Shape::CUBE,
+                                            engine::colors::WHITE, Vec3(0.0f), Vec3(1.0f));
     cube->SetLayer(PillarLayers::CUBE);
     auto* collider = cube->AddComponent<engine::Collider>(engine::Collider::Shape::BOX);
     collider->friction = 0.0f;
@@ -326,8 +319,8 @@ void MakePillarTemplates(SceneObject* models) {
     burst->simulationSpace = engine::ParticleEmitter::Space::WORLD;
     explode->SetActive(false);
 
-    SceneObject* falling = MakeMesh("FallingBall", models, MeshView::Shape::SPHERE,
-                                    {1.0f, 0.45f, 0.35f, 1.0f}, Vec3(0.0f), Vec3(0.4f));
+    SceneObject* falling = MeshView::AddObject("FallingBall", models, MeshView::Shape::SPHERE,
+                                               {1.0f, 0.45f, 0.35f, 1.0f}, Vec3(0.0f), Vec3(0.4f));
     falling->SetLayer(PillarLayers::FALLING);
     falling->AddComponent<engine::Collider>(engine::Collider::Shape::SPHERE);
     falling->AddComponent<engine::RigidBody>()->SetContinuousCollision(true);

@@ -69,13 +69,6 @@ constexpr float ASTEROID_PARKING_HEIGHT = 100.0f;
 const Color LIFE_BAR_COLOR{0.35f, 1.0f, 0.45f, 0.85f};
 const Color BOSS_LIFE_BAR_COLOR{1.0f, 0.35f, 0.3f, 0.9f};
 
-SpriteView* AddSprite(SceneObject* object, std::shared_ptr<engine::Sprite> sprite, int order,
-                      Color color = engine::colors::WHITE) {
-    auto* view = object->AddComponent<SpriteView>(std::move(sprite), color);
-    view->sortingOrder = order;
-    return view;
-}
-
 void MakeCamera() {
     SceneObject* object = engine::CreateObject("Main Camera");
     object->SetTag("MainCamera");
@@ -107,9 +100,9 @@ void MakeBoard() {
 void MakeFlyerTemplate(SceneObject* folder, const SpaceArt::FlyerLook& look) {
     SceneObject* flyer = engine::CreateObject(look.name, folder);
     SceneObject* body = engine::CreateObject("FlyerBody", flyer);
-    AddSprite(body, look.body, ORDER_BODY);
+    SpriteView::AddTo(body, look.body, ORDER_BODY);
     SceneObject* wings = engine::CreateObject("Wings", body);
-    AddSprite(wings, look.wings, ORDER_WINGS);
+    SpriteView::AddTo(wings, look.wings, ORDER_WINGS);
     auto* wing = wings->AddComponent<Wing>();
     // Each look flaps at its own pace.
     wing->speed = 40.0f + 12.0f * static_cast<float>(look.name.size() % 4);
@@ -126,7 +119,8 @@ void MakeFlyerTemplate(SceneObject* folder, const SpaceArt::FlyerLook& look) {
     SceneObject* bar = engine::CreateObject("LifeProgress", hull);
     bar->GetTransform().SetLocalPosition({-0.56f, 0.0f, 0.0f});
     bar->GetTransform().SetLocalScale({1.0f, 0.8f, 1.0f});
-    AddSprite(bar, SpaceArt::BarSprite(), ORDER_LIFE_BAR, LIFE_BAR_COLOR)->size = {0.07f, 1.0f};
+    SpriteView::AddTo(bar, SpaceArt::BarSprite(), ORDER_LIFE_BAR, LIFE_BAR_COLOR)->size = {0.07f,
+                                                                                           1.0f};
 }
 
 void MakeMegaFlyerTemplate(SceneObject* folder) {
@@ -136,12 +130,12 @@ void MakeMegaFlyerTemplate(SceneObject* folder) {
     boss->AddComponent<engine::Collider>(engine::Collider::Box({3.0f, 3.4f, 1.0f}));
     boss->AddComponent<MegaFlyer>();
     SceneObject* images = engine::CreateObject("Images", boss);
-    AddSprite(images, SpaceArt::MegaFlyerSprite(), ORDER_BODY);
+    SpriteView::AddTo(images, SpaceArt::MegaFlyerSprite(), ORDER_BODY);
     SceneObject* bar = engine::CreateObject("LifeProgress", images);
     bar->GetTransform().SetLocalPosition({-2.1f, 0.0f, 0.0f});
     bar->GetTransform().SetLocalScale({1.0f, 3.2f, 1.0f});
-    AddSprite(bar, SpaceArt::BarSprite(), ORDER_LIFE_BAR, BOSS_LIFE_BAR_COLOR)->size = {0.16f,
-                                                                                        1.0f};
+    SpriteView::AddTo(bar, SpaceArt::BarSprite(), ORDER_LIFE_BAR, BOSS_LIFE_BAR_COLOR)->size = {
+        0.16f, 1.0f};
 }
 
 void MakeAsteroidTemplate(SceneObject* pivots) {
@@ -159,11 +153,11 @@ void MakeAsteroidTemplate(SceneObject* pivots) {
 void MakeShotTemplates(SceneObject* pivots) {
     SceneObject* bullets = engine::CreateObject("Bullets", pivots);
     SceneObject* single = engine::CreateObject("BulletSingle", bullets);
-    AddSprite(single, SpaceArt::BulletSprite(), ORDER_SHOTS);
+    SpriteView::AddTo(single, SpaceArt::BulletSprite(), ORDER_SHOTS);
     single->AddComponent<engine::Collider>(engine::Collider::Capsule(0.09f, 0.6f));
     single->AddComponent<SpaceBullet>();
     SceneObject* arc = engine::CreateObject("BulletArc", bullets);
-    AddSprite(arc, SpaceArt::ArcBulletSprite(), ORDER_SHOTS);
+    SpriteView::AddTo(arc, SpaceArt::ArcBulletSprite(), ORDER_SHOTS);
     arc->AddComponent<engine::Collider>(engine::Collider::Box({1.0f, 0.4f, 1.0f}));
     arc->AddComponent<SpaceBullet>();
     for (engine::Transform* t : bullets->GetTransform().Children())
@@ -178,14 +172,14 @@ void MakeFallingTemplates(SceneObject* pivots) {
         SceneObject* booster = engine::CreateObject(kinds[k], boosters);
         booster->SetTag(SpaceTags::BOOSTER);
         booster->SetLayer(LAYER_FALLING);
-        AddSprite(booster, SpaceArt::BoosterSprite(k), ORDER_FALLING)->size = {0.9f, 0.9f};
+        SpriteView::AddTo(booster, SpaceArt::BoosterSprite(k), ORDER_FALLING)->size = {0.9f, 0.9f};
         booster->AddComponent<engine::Collider>(engine::Collider::Sphere(0.45f));
         booster->AddComponent<SpaceBooster>();
     }
     SceneObject* bomb = engine::CreateObject("FlyerBomb", pivots);
     bomb->SetTag(SpaceTags::FLYER_BOMB);
     bomb->SetLayer(LAYER_FALLING);
-    AddSprite(bomb, SpaceArt::BombSprite(), ORDER_FALLING);
+    SpriteView::AddTo(bomb, SpaceArt::BombSprite(), ORDER_FALLING);
     bomb->AddComponent<engine::Collider>(engine::Collider::Sphere(0.2f));
     bomb->AddComponent<FlyerBomb>();
 }
@@ -243,7 +237,7 @@ void MakeFlyingUiTemplates(SceneObject* pivots) {
 
     SceneObject* star = engine::CreateObject("FlyingStar", folder);
     star->GetTransform().SetLocalScale({0.1f, 0.1f, 0.1f});
-    AddSprite(star, SpaceArt::StarSprite(), ORDER_FALLING + 3, {1.0f, 0.85f, 0.2f, 1.0f});
+    SpriteView::AddTo(star, SpaceArt::StarSprite(), ORDER_FALLING + 3, {1.0f, 0.85f, 0.2f, 1.0f});
 
     MakeBurst(folder, "Sparks", 30, 3.0f, 0.25f, 0.8f, {1.0f, 0.95f, 0.5f, 1.0f},
               {1.0f, 0.6f, 0.1f, 0.0f});
@@ -272,11 +266,12 @@ void MakeDrawingAids(SceneObject* pivots) {
     view->sortingOrder = ORDER_DRAWING_AIDS;
 
     SceneObject* dot = engine::CreateObject("Dot", pivots);
-    AddSprite(dot, SpaceArt::DiscSprite(), ORDER_DRAWING_AIDS + 1, {1.0f, 0.9f, 0.3f, 0.9f})
+    SpriteView::AddTo(dot, SpaceArt::DiscSprite(), ORDER_DRAWING_AIDS + 1, {1.0f, 0.9f, 0.3f, 0.9f})
         ->size = {0.25f, 0.25f};
 
     SceneObject* circle = engine::CreateObject("Circle", pivots);
-    AddSprite(circle, SpaceArt::RingSprite(), ORDER_DRAWING_AIDS, {1.0f, 0.45f, 0.85f, 0.7f});
+    SpriteView::AddTo(circle, SpaceArt::RingSprite(), ORDER_DRAWING_AIDS,
+                      {1.0f, 0.45f, 0.85f, 0.7f});
 }
 
 void MakePivots() {
@@ -306,11 +301,11 @@ void MakePlayer() {
     SceneObject* images = engine::CreateObject("PlayerImages", player);
     for (int i = 0; i < 3; ++i) {
         SceneObject* ship = engine::CreateObject("Ship" + std::to_string(i + 1), images);
-        AddSprite(ship, SpaceArt::PlayerShipSprite(i), ORDER_PLAYER);
+        SpriteView::AddTo(ship, SpaceArt::PlayerShipSprite(i), ORDER_PLAYER);
         ship->SetActive(i == 0);
     }
     SceneObject* flash = engine::CreateObject("ConsumingBooster", player);
-    AddSprite(flash, SpaceArt::GlowRingSprite(), ORDER_PLAYER + 1);
+    SpriteView::AddTo(flash, SpaceArt::GlowRingSprite(), ORDER_PLAYER + 1);
     flash->SetActive(false);
 }
 

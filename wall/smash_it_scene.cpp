@@ -225,18 +225,6 @@ std::shared_ptr<engine::Texture> BackdropTexture() {
 
 // ---- Scene pieces ----
 
-SceneObject* MakeMesh(const std::string& name, SceneObject* parent, MeshView::Shape shape,
-                      const Color& color, Vec3 localPosition, Vec3 localScale,
-                      Vec3 localEuler = Vec3(0.0f)) {
-    SceneObject* object = engine::CreateObject(name, parent);
-    engine::Transform& t = object->GetTransform();
-    t.SetLocalPosition(localPosition);
-    t.SetLocalScale(localScale);
-    t.SetLocalEulerAngles(localEuler);
-    object->AddComponent<MeshView>(shape, color);
-    return object;
-}
-
 void MakeCameraAndLights() {
     SceneObject* cameraObject = engine::CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
@@ -262,8 +250,9 @@ void MakeGroundAndBackdrop() {
     auto* collider = floor->AddComponent<engine::Collider>(engine::Collider::Shape::BOX);
     collider->friction = 0.8f;
 
-    SceneObject* night = MakeMesh("NightPanel", nullptr, MeshView::Shape::QUAD,
-                                  engine::colors::WHITE, {0.0f, 2.85f, 0.6f}, {6.1f, 5.7f, 1.0f});
+    SceneObject* night =
+        MeshView::AddObject("NightPanel", nullptr, MeshView::Shape::QUAD, engine::colors::WHITE,
+                            {0.0f, 2.85f, 0.6f}, {6.1f, 5.7f, 1.0f});
     auto* nightView = night->GetComponent<MeshView>();
     nightView->texture = NightTexture();
     nightView->lit = false;
@@ -276,8 +265,8 @@ void MakeGroundAndBackdrop() {
     backstop->AddComponent<engine::Collider>(engine::Collider::Shape::BOX);
 
     SceneObject* backdrop =
-        MakeMesh("Backdrop", nullptr, MeshView::Shape::QUAD, engine::colors::WHITE,
-                 {0.0f, 9.0f, 16.0f}, {80.0f, 20.0f, 1.0f});
+        MeshView::AddObject("Backdrop", nullptr, MeshView::Shape::QUAD, engine::colors::WHITE,
+                            {0.0f, 9.0f, 16.0f}, {80.0f, 20.0f, 1.0f});
     auto* backdropView = backdrop->GetComponent<MeshView>();
     backdropView->texture = BackdropTexture();
     backdropView->lit = false;
@@ -287,12 +276,12 @@ void MakeGun(SceneObject* level) {
     // The stand does not turn; the gun area on top of it does.
     SceneObject* stand = engine::CreateObject("GunStand", level);
     stand->GetTransform().SetLocalPosition({GUN_PIVOT.x, 0.0f, GUN_PIVOT.z});
-    MakeMesh("Base", stand, MeshView::Shape::CUBE, METAL_DARK, {0.0f, 0.08f, 0.0f},
-             {1.1f, 0.16f, 0.9f});
-    MakeMesh("Post", stand, MeshView::Shape::CYLINDER, METAL, {0.0f, GUN_PIVOT.y * 0.5f, 0.0f},
-             {0.2f, GUN_PIVOT.y * 0.5f, 0.2f});
-    MakeMesh("Saddle", stand, MeshView::Shape::CYLINDER, METAL_DARK,
-             {0.0f, GUN_PIVOT.y - 0.3f, 0.0f}, {0.5f, 0.06f, 0.5f});
+    MeshView::AddObject("Base", stand, MeshView::Shape::CUBE, METAL_DARK, {0.0f, 0.08f, 0.0f},
+                        {1.1f, 0.16f, 0.9f});
+    MeshView::AddObject("Post", stand, MeshView::Shape::CYLINDER, METAL,
+                        {0.0f, GUN_PIVOT.y * 0.5f, 0.0f}, {0.2f, GUN_PIVOT.y * 0.5f, 0.2f});
+    MeshView::AddObject("Saddle", stand, MeshView::Shape::CYLINDER, METAL_DARK,
+                        {0.0f, GUN_PIVOT.y - 0.3f, 0.0f}, {0.5f, 0.06f, 0.5f});
 
     SceneObject* gunArea = engine::CreateObject("GunArea", level);
     gunArea->GetTransform().SetLocalPosition(GUN_PIVOT);
@@ -301,20 +290,21 @@ void MakeGun(SceneObject* level) {
     direction->GetTransform().SetLocalPosition({0.0f, 0.0f, 1.0f});
 
     SceneObject* gun = engine::CreateObject("Gun", gunArea);
-    MakeMesh("Hub", gun, MeshView::Shape::SPHERE, METAL_DARK, Vec3(0.0f), Vec3(0.58f));
-    MakeMesh("Housing", gun, MeshView::Shape::CUBE, METAL, {0.0f, 0.0f, 0.12f},
-             {0.44f, 0.38f, 0.72f});
-    MakeMesh("Sight", gun, MeshView::Shape::CUBE, ACCENT, {0.0f, 0.24f, 0.2f}, {0.06f, 0.1f, 0.3f});
+    MeshView::AddObject("Hub", gun, MeshView::Shape::SPHERE, METAL_DARK, Vec3(0.0f), Vec3(0.58f));
+    MeshView::AddObject("Housing", gun, MeshView::Shape::CUBE, METAL, {0.0f, 0.0f, 0.12f},
+                        {0.44f, 0.38f, 0.72f});
+    MeshView::AddObject("Sight", gun, MeshView::Shape::CUBE, ACCENT, {0.0f, 0.24f, 0.2f},
+                        {0.06f, 0.1f, 0.3f});
     // Balls appear at the muzzle, on the gun's axis.
     SceneObject* body = engine::CreateObject("GunBody", gun);
     body->GetTransform().SetLocalPosition({0.0f, 0.0f, 1.15f});
     const Vec3 alongZ{90.0f, 0.0f, 0.0f};
-    MakeMesh("Barrel", body, MeshView::Shape::CYLINDER, METAL, {0.0f, 0.0f, -0.5f},
-             {0.22f, 0.5f, 0.22f}, alongZ);
-    MakeMesh("Band", body, MeshView::Shape::CYLINDER, ACCENT, {0.0f, 0.0f, -0.62f},
-             {0.25f, 0.04f, 0.25f}, alongZ);
-    MakeMesh("Muzzle", body, MeshView::Shape::CYLINDER, METAL_DARK, {0.0f, 0.0f, -0.06f},
-             {0.29f, 0.07f, 0.29f}, alongZ);
+    MeshView::AddObject("Barrel", body, MeshView::Shape::CYLINDER, METAL, {0.0f, 0.0f, -0.5f},
+                        {0.22f, 0.5f, 0.22f}, alongZ);
+    MeshView::AddObject("Band", body, MeshView::Shape::CYLINDER, ACCENT, {0.0f, 0.0f, -0.62f},
+                        {0.25f, 0.04f, 0.25f}, alongZ);
+    MeshView::AddObject("Muzzle", body, MeshView::Shape::CYLINDER, METAL_DARK, {0.0f, 0.0f, -0.06f},
+                        {0.29f, 0.07f, 0.29f}, alongZ);
 }
 
 void MakeProgressBar(SceneObject* stand) {
@@ -324,16 +314,16 @@ void MakeProgressBar(SceneObject* stand) {
         o->GetComponent<MeshView>()->lit = false;
         return o;
     };
-    unlit(MakeMesh("Frame", bar, MeshView::Shape::QUAD, {0.05f, 0.04f, 0.12f, 1.0f},
-                   {0.0f, 0.0f, 0.01f}, {PROGRESS_BAR_LENGTH + 0.16f, 0.36f, 1.0f}));
-    unlit(MakeMesh("Total", bar, MeshView::Shape::QUAD, {0.22f, 0.20f, 0.34f, 1.0f}, Vec3(0.0f),
-                   {PROGRESS_BAR_LENGTH, 0.22f, 1.0f}));
+    unlit(MeshView::AddObject("Frame", bar, MeshView::Shape::QUAD, {0.05f, 0.04f, 0.12f, 1.0f},
+                              {0.0f, 0.0f, 0.01f}, {PROGRESS_BAR_LENGTH + 0.16f, 0.36f, 1.0f}));
+    unlit(MeshView::AddObject("Total", bar, MeshView::Shape::QUAD, {0.22f, 0.20f, 0.34f, 1.0f},
+                              Vec3(0.0f), {PROGRESS_BAR_LENGTH, 0.22f, 1.0f}));
     const float filled = PROGRESS_BAR_LENGTH * 0.99f;
-    unlit(MakeMesh("Dropped", bar, MeshView::Shape::QUAD, {1.0f, 0.78f, 0.25f, 1.0f},
-                   {-filled * 0.5f, 0.0f, -0.01f}, {0.0f, 0.22f, 1.0f}));
+    unlit(MeshView::AddObject("Dropped", bar, MeshView::Shape::QUAD, {1.0f, 0.78f, 0.25f, 1.0f},
+                              {-filled * 0.5f, 0.0f, -0.01f}, {0.0f, 0.22f, 1.0f}));
     const float goalX = -filled * 0.5f + filled * LevelWallBombing::COMPLETE_SHARE;
-    unlit(MakeMesh("Goal", bar, MeshView::Shape::QUAD, engine::colors::WHITE, {goalX, 0.0f, -0.02f},
-                   {0.05f, 0.42f, 1.0f}));
+    unlit(MeshView::AddObject("Goal", bar, MeshView::Shape::QUAD, engine::colors::WHITE,
+                              {goalX, 0.0f, -0.02f}, {0.05f, 0.42f, 1.0f}));
     SceneObject* goalText = engine::CreateObject("GoalText", bar);
     goalText->GetTransform().SetLocalPosition({goalX, 0.42f, -0.02f});
     goalText->AddComponent<engine::TextView>("80%", 0.32f, Color{1.0f, 1.0f, 1.0f, 0.9f})->bold =
@@ -343,8 +333,8 @@ void MakeProgressBar(SceneObject* stand) {
 void MakeTargetMark(SceneObject* stand) {
     SceneObject* mark = engine::CreateObject("TargetMark", stand);
     mark->GetTransform().SetLocalPosition({0.0f, LevelWallBombing::AREA_HEIGHT_CENTRE, -0.2f});
-    SceneObject* dot = MakeMesh("Dot", mark, MeshView::Shape::SPHERE, {1.0f, 0.2f, 0.25f, 1.0f},
-                                Vec3(0.0f), Vec3(0.1f));
+    SceneObject* dot = MeshView::AddObject("Dot", mark, MeshView::Shape::SPHERE,
+                                           {1.0f, 0.2f, 0.25f, 1.0f}, Vec3(0.0f), Vec3(0.1f));
     dot->GetComponent<MeshView>()->lit = false;
     SceneObject* ring = engine::CreateObject("Ring", mark);
     ring->GetTransform().SetLocalPosition({0.0f, 0.0f, -0.05f});
@@ -395,8 +385,8 @@ void MakeStandArea(SceneObject* level, const std::shared_ptr<engine::Texture>& p
     // cubes freed inside it are pushed out of it, away from its centre behind the wall, so
     // the hit blows a crater outward instead of letting the loose cubes sit in place.
     SceneObject* sphere =
-        MakeMesh(LevelWallBombing::EXPLODING_SPHERE_NAME, stand, MeshView::Shape::SPHERE,
-                 {1.0f, 0.72f, 0.3f, 0.45f}, Vec3(0.0f), Vec3(1.0f));
+        MeshView::AddObject(LevelWallBombing::EXPLODING_SPHERE_NAME, stand, MeshView::Shape::SPHERE,
+                            {1.0f, 0.72f, 0.3f, 0.45f}, Vec3(0.0f), Vec3(1.0f));
     sphere->SetLayer(LevelWallBombing::EXPLOSION_LAYER);
     sphere->GetComponent<MeshView>()->lit = false;
     sphere->AddComponent<engine::Collider>(engine::Collider::Shape::SPHERE);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -36,6 +37,12 @@ public:
     int sortingOrder = 0;
 
     bool IsTransparent() const { return color.a < 0.999f; }
+
+    // A new object `name` under `parent`, placed, scaled and turned (degrees) there, holding a
+    // mesh of that shape and colour: the pieces 3D scenes are built from.
+    static SceneObject* AddObject(const std::string& name, SceneObject* parent, Shape shape,
+                                  const Color& color, Vec3 localPosition, Vec3 localScale,
+                                  Vec3 localEuler = Vec3(0.0f));
 };
 
 }  // namespace engine

@@ -31,6 +31,10 @@ public:
     int sortingOrder = 0;
 
     // Shows another sprite at that sprite's own world size.
+    // Gives `object` a view of `sprite` drawn at `order` among sprites at the same distance.
+    static SpriteView* AddTo(SceneObject* object, std::shared_ptr<Sprite> sprite, int order,
+                             Color color = colors::WHITE);
+
     void SetSprite(std::shared_ptr<Sprite> newSprite) {
         sprite = std::move(newSprite);
         if (sprite) size = sprite->WorldSize();
