@@ -41,6 +41,7 @@ std::string AppUsage() {
            "  --import-progress FILE  restore progress and options from FILE, then exit\n"
            "  --frame-stats FILE  write a CSV of every drawn frame's figures at exit\n"
            "  --msaa N            multisampling, 0 (off), 2, 4 or 8 samples a pixel\n"
+           "  --whole-frames      redraw every frame whole, not only where it changed\n"
            "  --help              this text\n";
 }
 
@@ -82,7 +83,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             o.seconds = s;
         } else if (arg == "--frames") {
             int n = 0;
-            if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--frames needs a count, 0 or more");
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return fail("--frames needs a count, 0 or more");
             o.frames = n;
         } else if (arg == "--fixed-dt") {
             float dt = 0;
@@ -112,6 +114,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             if (!value(v) || !ParseNumber(v, n) || (n != 0 && n != 2 && n != 4 && n != 8))
                 return fail("--msaa needs 0, 2, 4 or 8");
             o.msaa = n;
+        } else if (arg == "--whole-frames") {
+            o.wholeFrames = true;
         } else if (arg == "--size") {
             if (!value(v) || !ParseSize(v, o.width, o.height))
                 return fail("--size needs WxH, for example 540x960");

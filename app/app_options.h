@@ -22,7 +22,8 @@ struct AppOptions {
     std::string dumpFile;
     std::string screenshotFile;
     std::string frameStatsFile;
-    std::optional<int> msaa;  // samples per pixel; unset: the renderer chooses
+    std::optional<int> msaa;   // samples per pixel; unset: the renderer chooses
+    bool wholeFrames = false;  // no redrawing of only the changed part on a software driver
     int width = 540;
     int height = 960;
     bool help = false;

@@ -167,6 +167,7 @@ int RunDesktop(engine::Engine& engine, engine::DesktopPlatform& platform, const 
     if (!window) return Fail("cannot open a window: " + error);
     engine::gl::RendererDef rendererDef;
     if (options.msaa) rendererDef.msaa = *options.msaa;
+    rendererDef.redrawOnlyChanges = !options.wholeFrames;
     std::unique_ptr<engine::gl::Renderer> renderer =
         engine::gl::Renderer::Create(rendererDef, &error);
     if (!renderer) return Fail("cannot draw: " + error);

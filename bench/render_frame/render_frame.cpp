@@ -2,7 +2,8 @@
 // lit cubes, 500 sprites, 50 texts) against an empty scene as the baseline, and the games'
 // own scenes in play (the launcher, the space shooter with its formation in, the wall game
 // while firing, the bubble shooter while aiming, the pillar game with a volley out), each as the
-// renderer chooses to draw it and with 4x multisampling. Each frame ends with glFinish so the GPU's
+// renderer chooses to draw it, with 4x multisampling, and drawn whole each frame; the games play on
+// between the frames, which are measured alone. Each frame ends with glFinish so the GPU's
 // (or llvmpipe's) work is inside the measurement. "pixels_shaded" counts the fragment shader's runs
 // in a frame (the driver's pipeline statistics; the samples that passed the depth test where it has
 // none).
@@ -40,6 +41,7 @@ struct Context {
     std::unique_ptr<gl::Window> window;
     std::unique_ptr<gl::Renderer> renderer;
     std::unique_ptr<gl::Renderer> multisampled;
+    std::unique_ptr<gl::Renderer> whole;  // never redraws only the changed part
     std::string error;
     GLenum pixelQuery = 0;
 };
@@ -54,6 +56,9 @@ Context& Gl() {
         c.window = gl::Window::Open(def, &c.error);
         if (c.window) c.renderer = gl::Renderer::Create(&c.error);
         if (c.renderer) c.multisampled = gl::Renderer::Create({.msaa = 4}, &c.error);
+        if (c.renderer) {
+            c.whole = gl::Renderer::Create({.msaa = -1, .redrawOnlyChanges = false}, &c.error);
+        }
         c.pixelQuery = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")
                            ? GL_FRAGMENT_SHADER_INVOCATIONS_ARB
                            : GL_SAMPLES_PASSED;
@@ -159,10 +164,16 @@ void PillarVolleyOut(Harness& h) {
     h.StepSeconds(1.5f);
 }
 
+// How a game scene is drawn: as the renderer chooses, with 4x multisampling, or each frame
+// whole (as a software driver would without redrawing only what changed).
+enum class Drawing { CHOSEN, MULTISAMPLED, WHOLE };
+
 void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
-              Warmup warmup = NoWarmup, bool multisampled = false) {
+              Warmup warmup = NoWarmup, Drawing drawing = Drawing::CHOSEN) {
     Context& gl = Gl();
-    gl::Renderer* renderer = multisampled ? gl.multisampled.get() : gl.renderer.get();
+    gl::Renderer* renderer = drawing == Drawing::MULTISAMPLED ? gl.multisampled.get()
+                             : drawing == Drawing::WHOLE      ? gl.whole.get()
+                                                              : gl.renderer.get();
     if (!renderer) {
         state.SkipWithError(("no OpenGL context: " + gl.error).c_str());
         return;
@@ -173,14 +184,24 @@ void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
     warmup(h);
     renderer->Render(h.GetEngine());  // uploads and text rasterising happen once, here
     glFinish();
-    const double cpuBefore = FrameStats::ProcessCpuSeconds();
+    // The game plays on between frames, as it does in a window; only the frames are measured.
+    double cpu = 0.0;
+    double redrawn = 0.0;
     for (auto _ : state) {
+        state.PauseTiming();
+        h.StepFrames(1);
+        state.ResumeTiming();
+        const double before = FrameStats::ProcessCpuSeconds();
         renderer->Render(h.GetEngine());
         glFinish();
+        cpu += FrameStats::ProcessCpuSeconds() - before;
+        redrawn += renderer->LastStats().redrawnPixels;
     }
     // The driver's threads shade; their CPU time is the cost on a machine without a GPU.
-    state.counters["process_cpu_ms"] = (FrameStats::ProcessCpuSeconds() - cpuBefore) * 1000.0 /
-                                       static_cast<double>(state.iterations());
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["process_cpu_ms"] = cpu * 1000.0 / frames;
+    state.counters["screens_redrawn"] = redrawn / frames / (540.0 * 960.0);
+    h.StepFrames(1);
     GLuint query = 0;
     glGenQueries(1, &query);
     glBeginQuery(gl.pixelQuery, query);
@@ -200,21 +221,23 @@ void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
 
 void BM_RenderEmptyScene(benchmark::State& state) { RunScene(state, "Empty", BuildEmpty); }
 void BM_RenderStressScene(benchmark::State& state) { RunScene(state, "Stress", BuildStress); }
+Drawing DrawingOf(const benchmark::State& state) { return static_cast<Drawing>(state.range(0)); }
+
 void BM_RenderLauncher(benchmark::State& state) {
-    RunScene(state, "Launcher", BuildLauncherScene, NoWarmup, state.range(0) > 0);
+    RunScene(state, "Launcher", BuildLauncherScene, NoWarmup, DrawingOf(state));
 }
 void BM_RenderSpaceInPlay(benchmark::State& state) {
-    RunScene(state, SPACE_SHOOTER_SCENE, BuildSpaceShooterScene, SpaceInPlay, state.range(0) > 0);
+    RunScene(state, SPACE_SHOOTER_SCENE, BuildSpaceShooterScene, SpaceInPlay, DrawingOf(state));
 }
 void BM_RenderWallWhileFiring(benchmark::State& state) {
-    RunScene(state, "SmashIt", BuildSmashItScene, WallWhileFiring, state.range(0) > 0);
+    RunScene(state, "SmashIt", BuildSmashItScene, WallWhileFiring, DrawingOf(state));
 }
 void BM_RenderBubbleWhileAiming(benchmark::State& state) {
     RunScene(state, BUBBLE_SHOOTER_SCENE, BuildBubbleShooterScene, BubbleWhileAiming,
-             state.range(0) > 0);
+             DrawingOf(state));
 }
 void BM_RenderPillarVolleyOut(benchmark::State& state) {
-    RunScene(state, "SampleScene", BuildPillarScene, PillarVolleyOut, state.range(0) > 0);
+    RunScene(state, "SampleScene", BuildPillarScene, PillarVolleyOut, DrawingOf(state));
 }
 
 BENCHMARK(BM_RenderEmptyScene)
@@ -225,12 +248,12 @@ BENCHMARK(BM_RenderStressScene)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-// Argument: 0 as the renderer chooses, 1 with 4x multisampling.
-BENCHMARK(BM_RenderLauncher)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderSpaceInPlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderWallWhileFiring)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderBubbleWhileAiming)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPillarVolleyOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument: 0 as the renderer chooses, 1 with 4x multisampling, 2 each frame drawn whole.
+BENCHMARK(BM_RenderLauncher)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSpaceInPlay)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderWallWhileFiring)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBubbleWhileAiming)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPillarVolleyOut)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

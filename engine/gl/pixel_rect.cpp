@@ -14,6 +14,15 @@ PixelRect PixelRect::Union(const PixelRect& other) const {
     return {left, bottom, right - left, top - bottom};
 }
 
+PixelRect PixelRect::Intersection(const PixelRect& other) const {
+    const int left = std::max(x, other.x);
+    const int bottom = std::max(y, other.y);
+    const int right = std::min(x + width, other.x + other.width);
+    const int top = std::min(y + height, other.y + other.height);
+    if (right <= left || top <= bottom) return {};
+    return {left, bottom, right - left, top - bottom};
+}
+
 PixelRect PixelRect::Grown(int margin, int screenWidth, int screenHeight) const {
     if (Empty()) return {};
     const int left = std::clamp(x - margin, 0, screenWidth);

@@ -13,6 +13,8 @@ struct PixelRect {
     }
     // The smallest rectangle holding both.
     PixelRect Union(const PixelRect& other) const;
+    // The pixels in both; empty when they do not overlap.
+    PixelRect Intersection(const PixelRect& other) const;
     // Grown by `margin` on every side, then cut to a `screenWidth` x `screenHeight` screen.
     PixelRect Grown(int margin, int screenWidth, int screenHeight) const;
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>  // for memcpy
+#include <ctime>
 #include <map>
 #include <set>
 #include <tuple>
@@ -288,14 +289,20 @@ void TriangleBatch::Flush() {
     first_ = end;
 }
 
-void TriangleBatch::Upload(const std::vector<BatchVertex>& vertices) {
-    if (vertices.empty()) return;
+void TriangleBatch::Upload(const std::vector<BatchVertex>& vertices,
+                           const std::vector<BatchVertex>& more) {
+    if (vertices.empty() && more.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const std::size_t bytes = vertices.size() * sizeof(BatchVertex);
+    const std::size_t own = vertices.size() * sizeof(BatchVertex);
+    const std::size_t bytes = own + more.size() * sizeof(BatchVertex);
     capacity_ = std::max(bytes, capacity_);
     // Fresh storage each time, so the driver need not wait for the previous frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own), vertices.data());
+    if (!more.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(own),
+                        static_cast<GLsizeiptr>(bytes - own), more.data());
+    }
 }
 
 void TriangleBatch::Draw(GLuint texture, std::uint32_t first, std::uint32_t count) {
@@ -332,6 +339,7 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    redrawOnlyChanges = def.redrawOnlyChanges;
     samples = def.msaa >= 0 ? def.msaa : (softwareDriver ? 0 : 4);
     samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
     if (samples == 1) samples = 0;
@@ -366,6 +374,10 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
         m.closed = shape != MeshView::Shape::QUAD && shape != MeshView::Shape::PLANE;
         m.indexCount = static_cast<GLsizei>(data.indices.size());
         m.edgeIndexCount = static_cast<GLsizei>(data.edges.size());
+        m.halfExtent = Vec3(0.0f);
+        for (const MeshVertex& vertex : data.vertices) {
+            m.halfExtent = glm::max(m.halfExtent, glm::abs(vertex.position));
+        }
         m.corners = data.corners;
         m.edges = data.edges;
         // The edges as lines, through a vertex at each corner.
@@ -493,6 +505,7 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<Texture>& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? minified : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    pictureStamps[entry.id] = uploads;
     const std::vector<std::uint8_t>& bytes = texture->Bytes();
     entry.opaque = true;
     for (std::size_t i = 3; i < bytes.size() && entry.opaque; i += 4) {
@@ -506,10 +519,18 @@ GLuint Renderer::Impl::TextureFor(const std::shared_ptr<Texture>& texture) {
     return entry.id;
 }
 
+std::uint64_t Renderer::Impl::TextureStamp(GLuint texture) const {
+    const auto picture = pictureStamps.find(texture);
+    if (picture != pictureStamps.end()) return picture->second;
+    // Text's own count, apart from the pictures'.
+    return text.Stamp(texture) | (std::uint64_t{1} << 63);
+}
+
 void Renderer::Impl::SweepTextures() {
     for (auto it = textures.begin(); it != textures.end();) {
         if (it->second.texture.expired()) {
             if (it->second.id) glDeleteTextures(1, &it->second.id);
+            pictureStamps.erase(it->second.id);
             it = textures.erase(it);
         } else {
             ++it;
@@ -556,7 +577,13 @@ void Renderer::Render(Engine& engine) {
     impl_->Submit();
 }
 
-bool Renderer::WarmUpShaders() { return impl_->WarmUpStep(); }
+bool Renderer::WarmUpShaders() {
+    if (impl_->warmNext >= impl_->warmSteps.size()) return false;
+    // A step draws a pixel into the window and the targets.
+    impl_->windowTouched = true;
+    impl_->keptValid = false;
+    return impl_->WarmUpStep();
+}
 
 bool Renderer::RenderIfChanged(Engine& engine) {
     impl_->Record(engine);
@@ -653,24 +680,110 @@ void Renderer::Impl::Submit(bool wholeFrame) {
         BeginGpuTimer();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ClearBackdrop();
+    passClip = {0, 0, std::max(Screen::width, 1), std::max(Screen::height, 1)};
+    keptFrame =
+        wholeFrame && softwareDriver && samples == 0 && redrawOnlyChanges && PlanKeptFrame();
+    // A kept frame keeps the backdrop too, unless it is resolved whole.
+    if (!keptFrame) {
+        ClearBackdrop();
+        windowTouched = true;
+    }
     DrawOnScreen(true);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthFunc(GL_LEQUAL);
     glCullFace(GL_BACK);
-    batch.Upload(recording.vertices);
-    if (!recording.instances.empty()) {
+    if (wholeFrame && !keptFrame) stats.redrawnPixels = passClip.width * passClip.height;
+    batch.Upload(recording.vertices, keptFrame ? passVertices : std::vector<BatchVertex>{});
+    const std::size_t instances =
+        recording.instances.size() + (keptFrame ? passInstances.size() : 0);
+    if (instances > 0) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const std::size_t bytes = recording.instances.size() * sizeof(MeshInstance);
+        const std::size_t bytes = instances * sizeof(MeshInstance);
         instanceCapacity = std::max(bytes, instanceCapacity);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
                      GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+        const std::size_t own = recording.instances.size() * sizeof(MeshInstance);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own),
                         recording.instances.data());
+        if (keptFrame && !passInstances.empty()) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(own),
+                            static_cast<GLsizeiptr>(bytes - own), passInstances.data());
+        }
     }
+    if (keptFrame) {
+        SubmitKeptFrame();
+    } else {
+        Execute(recording.commands.data(), recording.commands.data() + recording.commands.size());
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    if (!wholeFrame) return;
+    EndGpuTimer();
+    lastDrawnHash = recording.Hash();
+    uploadsAtLastDraw = uploads;
+    lastDrawnWidth = Screen::width;
+    lastDrawnHeight = Screen::height;
+    if (frame % 120 == 0) SweepTextures();
+    // A GL error means a renderer bug; say so once rather than every frame.
+    if (const GLenum status = glGetError(); status != GL_NO_ERROR && !glErrorLogged) {
+        glErrorLogged = true;
+        DebugLog::Log("Renderer: GL error " + std::to_string(status) + " in a frame");
+    }
+}
+
+std::vector<std::uint32_t> Renderer::Impl::ReadWindow(
+    const std::vector<std::pair<int, int>>& points) const {
+    std::vector<std::uint32_t> colours;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (const auto& [x, y] : points) {
+        unsigned char rgba[4] = {};
+        glReadPixels(Screen::offsetX + x, Screen::offsetY + y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba);
+        // The window may hold no alpha: the colour is what shows.
+        colours.push_back(static_cast<std::uint32_t>(rgba[0]) | (rgba[1] << 8) | (rgba[2] << 16));
+    }
+    return colours;
+}
+
+void Renderer::Impl::SubmitKeptFrame() {
+    const PixelRect screen{0, 0, std::max(Screen::width, 1), std::max(Screen::height, 1)};
+    if (redrawnRegions.size() == 1 && redrawnRegions.front() == screen) ClearBackdrop();
+    for (const Pass& pass : scenePasses) {
+        passClip = pass.clip;
+        Execute(passCommands.data() + pass.begin, passCommands.data() + pass.end);
+    }
+    passClip = screen;
+    target.ResolveRedrawn(Screen::offsetX, Screen::offsetY, recording.smoothed, redrawnRegions);
+    for (const Pass& pass : overPasses) {
+        passClip = pass.clip;
+        DrawOnScreen(true);
+        Execute(passCommands.data() + pass.begin, passCommands.data() + pass.end);
+    }
+    passClip = screen;
+    DrawOnScreen(true);
+    windowTouched = false;
+    resolvedWidth = Screen::drawableWidth;
+    resolvedHeight = Screen::drawableHeight;
+    // Some of what this frame drew, to look for in the window at the next.
+    if (windowKeeps == WindowKeeps::UNKNOWN && !redrawnRegions.empty()) {
+        checkPoints.clear();
+        for (const PixelRect& r : redrawnRegions) {
+            for (const auto& [fx, fy] : {std::pair{1, 1}, std::pair{1, 3}, std::pair{3, 1},
+                                         std::pair{3, 3}, std::pair{2, 2}}) {
+                checkPoints.emplace_back(r.x + r.width * fx / 4, r.y + r.height * fy / 4);
+            }
+        }
+        checkColours = ReadWindow(checkPoints);
+    }
+}
+
+void Renderer::Impl::Execute(const DrawCommand* begin, const DrawCommand* end) {
     bool depthWrites = true;
     bool blending = true;
-    for (const DrawCommand& c : recording.commands) {
+    for (const DrawCommand* command = begin; command != end; ++command) {
+        const DrawCommand& c = *command;
         switch (c.op) {
             case DrawCommand::CLEAR:
                 glClearColor(c.f[0], c.f[1], c.f[2], c.f[3]);
@@ -742,20 +855,6 @@ void Renderer::Impl::Submit(bool wholeFrame) {
                 break;
         }
     }
-    glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
-    if (!wholeFrame) return;
-    EndGpuTimer();
-    lastDrawnHash = recording.Hash();
-    uploadsAtLastDraw = uploads;
-    lastDrawnWidth = Screen::width;
-    lastDrawnHeight = Screen::height;
-    if (frame % 120 == 0) SweepTextures();
-    // A GL error means a renderer bug; say so once rather than every frame.
-    if (const GLenum status = glGetError(); status != GL_NO_ERROR && !glErrorLogged) {
-        glErrorLogged = true;
-        DebugLog::Log("Renderer: GL error " + std::to_string(status) + " in a frame");
-    }
 }
 
 // The logical screen lies centred in the drawable; the backdrop beside it is cleared once and
@@ -779,10 +878,12 @@ void Renderer::Impl::DrawOnScreen(bool window) {
 }
 
 void Renderer::Impl::ScissorOnScreen(int x, int y, int w, int h) {
-    const int left = std::clamp(x, 0, Screen::width);
-    const int bottom = std::clamp(y, 0, Screen::height);
-    const int right = std::clamp(x + w, left, Screen::width);
-    const int top = std::clamp(y + h, bottom, Screen::height);
+    // Inside the pass's clip, which is the whole screen but when a kept frame is redrawn in
+    // parts.
+    const int left = std::clamp(x, passClip.x, passClip.x + passClip.width);
+    const int bottom = std::clamp(y, passClip.y, passClip.y + passClip.height);
+    const int right = std::clamp(x + w, left, passClip.x + passClip.width);
+    const int top = std::clamp(y + h, bottom, passClip.y + passClip.height);
     const int offsetX = drawingIntoWindow ? Screen::offsetX : 0;
     const int offsetY = drawingIntoWindow ? Screen::offsetY : 0;
     glEnable(GL_SCISSOR_TEST);
@@ -955,15 +1056,17 @@ MeshInstance Renderer::Impl::MakeInstance(const MeshView& mesh) const {
     return instance;
 }
 
-PixelRect Renderer::Impl::ScreenBounds(const Mat4& modelViewProj, bool* spansTheView) const {
+PixelRect Renderer::Impl::ScreenBounds(MeshView::Shape shape, const Mat4& modelViewProj,
+                                       bool* spansTheView) const {
+    const Vec3& half = meshes[static_cast<int>(shape)].halfExtent;
     float left = 1.0f;
     float right = -1.0f;
     float bottom = 1.0f;
     float top = -1.0f;
     bool behindTheEye = false;
     for (int i = 0; i < 8; ++i) {
-        const Vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f,
-                          1.0f);
+        const Vec4 corner((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                          (i & 4) ? half.z : -half.z, 1.0f);
         const Vec4 clip = modelViewProj * corner;
         if (clip.w <= 0.0f) {
             behindTheEye = true;
@@ -1026,7 +1129,7 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     for (std::size_t i = 0; i < count; ++i) {
         const Mat4 modelViewProj = viewInfo.viewProj * instances[i].model;
         bool spans = false;
-        const PixelRect bounds = ScreenBounds(modelViewProj, &spans);
+        const PixelRect bounds = ScreenBounds(shape, modelViewProj, &spans);
         if (spans && texture != whiteTexture) continue;
         smoothed = true;
         AddOutline(shape, modelViewProj, bounds);
@@ -1122,7 +1225,7 @@ void Renderer::Impl::DrawOpaqueSprites() {
         if (!v->IsTransparent()) continue;
         bool spans = false;
         const Mat4 modelViewProj = viewInfo.viewProj * v->GetTransform().LocalToWorldMatrix();
-        note(*v, v->sortingOrder, ScreenBounds(modelViewProj, &spans));
+        note(*v, v->sortingOrder, ScreenBounds(v->shape, modelViewProj, &spans));
     }
     for (const ParticleEmitter* e : emitters) note(*e, 0, everywhere);
     // A sorting order with many things in it is checked as one, by its depth range over the
@@ -1554,8 +1657,15 @@ std::string Renderer::GlVersion() const {
     return version ? version : "";
 }
 
-void Renderer::DrawAdOverlay(const LocalAdsService& ads) { impl_->DrawAdOverlay(ads); }
+// Both draw into the window over the frame: the next frame is resolved into it whole.
+void Renderer::DrawAdOverlay(const LocalAdsService& ads) {
+    impl_->DrawAdOverlay(ads);
+    impl_->windowTouched = true;
+}
 
-void Renderer::DrawFrameOverlay(const std::string& text) { impl_->DrawFrameOverlay(text); }
+void Renderer::DrawFrameOverlay(const std::string& text) {
+    impl_->DrawFrameOverlay(text);
+    impl_->windowTouched = true;
+}
 
 }  // namespace engine::gl

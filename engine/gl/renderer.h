@@ -31,12 +31,18 @@ struct RenderStats {
     int lines = 0;
     int particles = 0;
     int uiItems = 0;
+    // Pixels of the screen the frame redrew: all of them, but on a software driver when only
+    // a part changed, where the frame is redrawn only there.
+    int redrawnPixels = 0;
 };
 
 struct RendererDef {
     // Samples a pixel for the cameras' drawing; below 0 the renderer chooses: 4 on a hardware
     // driver, none on a software one (whose 3D edges are smoothed by a post pass instead).
     int msaa = -1;
+    // On a software driver: keep the frame between frames and redraw only where the next
+    // differs from it. Off, every frame is drawn whole (which tests compare against).
+    bool redrawOnlyChanges = true;
 };
 
 class Renderer {

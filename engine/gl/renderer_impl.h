@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/gl/outline_tiles.h"
+#include "engine/gl/frame_damage.h"
 #include "engine/gl/renderer.h"
 #include "engine/gl/scene_target.h"
+#include "engine/gl/screen_tiles.h"
 #include "engine/gl/text_cache.h"
 #include "engine/render/mesh_view.h"
 #include "engine/render/texture.h"
@@ -113,8 +114,9 @@ public:
     }
     void Flush();
 
-    // GL side: the frame's vertices into the buffer, then draws from it.
-    void Upload(const std::vector<BatchVertex>& vertices);
+    // GL side: the frame's vertices into the buffer (`more` after them), then draws from it.
+    void Upload(const std::vector<BatchVertex>& vertices,
+                const std::vector<BatchVertex>& more = {});
     void Draw(GLuint texture, std::uint32_t first, std::uint32_t count);
 
 private:
@@ -133,6 +135,7 @@ struct MeshBuffers {
     GLsizei indexCount = 0;
     GLsizei edgeIndexCount = 0;  // after the triangles' indices: the edges as lines
     bool closed = true;          // a solid whose back faces never show
+    Vec3 halfExtent{0.5f};       // the box around the shape, centred on its origin
     std::vector<Vec3> corners;   // the flat-faced shape's corners and edges (MeshData's)
     std::vector<std::uint32_t> edges;
 };
@@ -184,6 +187,15 @@ struct Renderer::Impl {
     void Record(Engine& engine);
     // `wholeFrame` false: an overlay over the frame, which is neither timed nor counted.
     void Submit(bool wholeFrame = true);
+    // Runs recorded commands; their clips are cut to `passClip`.
+    void Execute(const DrawCommand* begin, const DrawCommand* end);
+    // On a software driver: whether this frame redraws only where it differs from the kept
+    // one, and if so the passes that do it (frame_pieces.cpp).
+    bool PlanKeptFrame();
+    // The commands of [begin, end) that draw inside `clip`, with the instances and triangles
+    // outside it left out, as one pass.
+    void PlanPass(std::size_t begin, std::size_t end, const PixelRect& clip);
+    void SubmitKeptFrame();
     void SetState(bool blend, bool depthTest, bool depthWrites, bool cullBackFaces,
                   bool clockwise = false);
     void RecordClear(GLbitfield mask, const Color& color);
@@ -209,10 +221,11 @@ struct Renderer::Impl {
     void DrawOpaqueSprites();
     bool IsOpaqueSprite(const SpriteView& sprite);
     void DrawTransparent();
-    // Where the unit box lies on the screen, in pixels, seen through `modelViewProj`; the whole
-    // screen when a corner is behind the eye. `spansTheView` says whether it reaches past the
-    // left and right edges.
-    PixelRect ScreenBounds(const Mat4& modelViewProj, bool* spansTheView) const;
+    // Where a shape's box lies on the screen, in pixels, seen through `modelViewProj`; the
+    // whole screen when a corner is behind the eye. `spansTheView` says whether it reaches past
+    // the left and right edges.
+    PixelRect ScreenBounds(MeshView::Shape shape, const Mat4& modelViewProj,
+                           bool* spansTheView) const;
     // Notes where the edges of a mesh to smooth lie.
     void AddOutline(MeshView::Shape shape, const Mat4& modelViewProj, const PixelRect& bounds);
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
@@ -270,8 +283,13 @@ struct Renderer::Impl {
     void PlanWarmUp();
     bool WarmUpStep();
 
+    // The recorded frame as pieces for the damage check (frame_pieces.cpp).
+    void NoteDamage();
+
     // Resources.
     GLuint TextureFor(const std::shared_ptr<Texture>& texture);
+    // Changes whenever the texture's pixels do (GL names of freed textures are reused).
+    std::uint64_t TextureStamp(GLuint texture) const;
     void SweepTextures();
 
     GLuint meshProgram = 0;
@@ -298,10 +316,12 @@ struct Renderer::Impl {
     std::vector<std::shared_ptr<Texture>> warmPictures;
     std::vector<GLuint> warmTexts;
     bool softwareDriver = false;
+    bool redrawOnlyChanges = true;
     int samples = 0;
     GLuint whiteTexture = 0;
     GLuint particleTexture = 0;
     std::unordered_map<const Texture*, TextureEntry> textures;
+    std::unordered_map<GLuint, std::uint64_t> pictureStamps;  // the upload that filled each
     TextCache text;
     RenderStats stats;
     std::int64_t frame = 0;
@@ -313,7 +333,43 @@ struct Renderer::Impl {
     bool timerPending[TIMER_RING] = {};
     std::vector<std::pair<std::int64_t, double>> gpuTimes;
     bool clipActive = false;
-    OutlineTiles outlineTiles;  // where this frame's smoothed edges lie
+    ScreenTiles outlineTiles;  // where this frame's smoothed edges lie
+    FrameDamage damage;        // where this frame differs from the one drawn before
+    // Where each piece of this frame lies: by instance, and by a triangle's first vertex.
+    std::vector<PixelRect> instanceRects;
+    std::vector<PixelRect> vertexRects;
+    // The kept frame (software driver): whether the window and the scene target's copy hold
+    // the frame drawn last as this frame's regions expect, how much of the screen the frame
+    // before differed by, and this frame's passes.
+    bool keptValid = false;
+    bool keptFrame = false;
+    double damagedBefore = 1.0;
+    struct Pass {
+        PixelRect clip;
+        std::size_t begin, end;  // in passCommands
+    };
+    std::vector<PixelRect> redrawnRegions;
+    std::vector<Pass> scenePasses;  // the cameras' commands, a pass for each region
+    std::vector<Pass> overPasses;   // the UI's
+    // Whether the window's back buffer keeps its pixels through a swap: unknown until a few
+    // frames have been checked (some of the pixels a frame drew, read back before its swap
+    // and again at the next frame), and until then each frame is drawn into it whole.
+    enum class WindowKeeps { UNKNOWN, YES, NO };
+    WindowKeeps windowKeeps = WindowKeeps::UNKNOWN;
+    int windowChecks = 0;
+    std::vector<std::pair<int, int>> checkPoints;  // logical screen pixels
+    std::vector<std::uint32_t> checkColours;
+    bool windowTouched = true;  // drawn into other than by a kept frame since the last
+    int resolvedWidth = 0;      // the drawable the kept frame was drawn into last
+    int resolvedHeight = 0;
+    std::vector<std::uint32_t> ReadWindow(const std::vector<std::pair<int, int>>& points) const;
+    // Whether the window still shows the kept frame as it was resolved into it last, so that
+    // this frame need resolve only what changed (frame_pieces.cpp).
+    bool WindowShowsKeptFrame();
+    std::vector<DrawCommand> passCommands;
+    std::vector<MeshInstance> passInstances;  // drawn after the recording's own
+    std::vector<BatchVertex> passVertices;
+    PixelRect passClip;
     std::unordered_map<const std::type_info*, Drawn> drawnKinds;  // by component class
     // While submitting: drawing into the window's frame (not the scene's own target).
     bool drawingIntoWindow = true;

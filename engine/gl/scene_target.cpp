@@ -195,21 +195,45 @@ void SceneTarget::Resolve(int offsetX, int offsetY, const std::vector<PixelRect>
         copied = copied.Union(region.Grown(FXAA_REACH, width_, height_));
     }
     if (copied.Empty()) return;
+    CopyAndSmooth(offsetX, offsetY, {copied}, regions);
+}
+
+void SceneTarget::ResolveRedrawn(int offsetX, int offsetY, const std::vector<PixelRect>& regions,
+                                 const std::vector<PixelRect>& redrawn) {
+    const Mode mode = mode_;
+    mode_ = Mode::WINDOW;
+    if (mode != Mode::SMOOTHED) return;
+    glDisable(GL_STENCIL_TEST);
+    std::vector<PixelRect> smoothed;
+    for (const PixelRect& region : regions) {
+        for (const PixelRect& part : redrawn) {
+            const PixelRect both = region.Intersection(part);
+            if (!both.Empty()) smoothed.push_back(both);
+        }
+    }
+    CopyAndSmooth(offsetX, offsetY, redrawn, smoothed);
+}
+
+void SceneTarget::CopyAndSmooth(int offsetX, int offsetY, const std::vector<PixelRect>& copies,
+                                const std::vector<PixelRect>& regions) {
     glDisable(GL_SCISSOR_TEST);
     // The copy goes through a pixel buffer: a software driver reads and writes those rows
     // as they are, where a texture copy from the window runs a drawing pass of its own, five
     // times the cost. It keeps the screen's coordinates, so the pass reads it where it reads
     // the screen.
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixels_);
-    glReadPixels(offsetX + copied.x, offsetY + copied.y, copied.width, copied.height, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, pixels_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, copied.x, copied.y, copied.width, copied.height, GL_RGBA,
-                    GL_UNSIGNED_BYTE, nullptr);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    for (const PixelRect& copied : copies) {
+        if (copied.Empty()) continue;
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, pixels_);
+        glReadPixels(offsetX + copied.x, offsetY + copied.y, copied.width, copied.height, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, pixels_);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, copied.x, copied.y, copied.width, copied.height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, nullptr);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    }
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);

@@ -34,6 +34,13 @@ public:
     // screen at (offsetX, offsetY) there. When smoothing, only the `regions` (logical screen
     // pixels), which hold every marked pixel, are copied and passed over.
     void Resolve(int offsetX, int offsetY, const std::vector<PixelRect>& regions);
+    // The same for a frame redrawn only in `redrawn`, into a window that kept the frame
+    // before: the copy the FXAA pass reads then holds the whole scene as the cameras drew it
+    // (what was copied before, and the redrawn regions now), so that the pixels of the regions
+    // are smoothed alike wherever the edges they read lie. Only after frames that all went
+    // through here, the first of them redrawn whole.
+    void ResolveRedrawn(int offsetX, int offsetY, const std::vector<PixelRect>& regions,
+                        const std::vector<PixelRect>& redrawn);
     Mode Current() const { return mode_; }
     bool DrawsIntoWindow() const { return mode_ != Mode::MULTISAMPLED; }
     // Whether what is drawn next takes the marks off the pixels it covers: a blended thing
@@ -47,6 +54,10 @@ public:
 
 private:
     void Allocate(Mode mode, int samples, int width, int height);
+    // Copies the rectangles of the window into the copy the pass reads, then smooths the
+    // marked pixels of the regions.
+    void CopyAndSmooth(int offsetX, int offsetY, const std::vector<PixelRect>& copied,
+                       const std::vector<PixelRect>& regions);
     void Release();
 
     Mode mode_ = Mode::WINDOW;

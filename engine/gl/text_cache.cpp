@@ -157,8 +157,14 @@ const TextCache::Line& TextCache::GetLine(const std::string& text, int pixelSize
     glGenerateMipmap(GL_TEXTURE_2D);
     entry.line = {texture, rgba->w, rgba->h};
     ++rasterised_;
+    stamps_[texture] = rasterised_;
     SDL_FreeSurface(rgba);
     return entry.line;
+}
+
+std::uint64_t TextCache::Stamp(unsigned texture) const {
+    const auto it = stamps_.find(texture);
+    return it == stamps_.end() ? 0 : it->second;
 }
 
 void TextCache::EndFrame() {
@@ -166,7 +172,10 @@ void TextCache::EndFrame() {
     if (frame_ % 60 != 0) return;
     for (auto it = lines_.begin(); it != lines_.end();) {
         if (frame_ - it->second.lastUsed > UNUSED_FRAMES_BEFORE_FREE) {
-            if (it->second.line.texture) glDeleteTextures(1, &it->second.line.texture);
+            if (it->second.line.texture) {
+                glDeleteTextures(1, &it->second.line.texture);
+                stamps_.erase(it->second.line.texture);
+            }
             it = lines_.erase(it);
         } else {
             ++it;

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 struct _TTF_Font;
@@ -40,6 +41,9 @@ public:
     std::size_t Size() const { return lines_.size(); }
     // Lines rasterised so far: a new one means a texture's pixels are new.
     std::uint64_t Rasterised() const { return rasterised_; }
+    // Which rasterisation filled one of the cache's textures (a GL name is reused once it is
+    // freed); 0 for a texture the cache does not hold.
+    std::uint64_t Stamp(unsigned texture) const;
 
     // Paths of the regular and bold fonts, empty when not found.
     static std::string FindFont(bool bold);
@@ -53,6 +57,7 @@ private:
 
     std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, bool>, Entry> lines_;
+    std::unordered_map<unsigned, std::uint64_t> stamps_;
     std::string regularPath_;
     std::string boldPath_;
     std::int64_t frame_ = 0;

@@ -1,6 +1,6 @@
 // The tiles that hold the outlines to smooth: everything along an edge is inside them, what is
 // far from every edge is not, and edges that run behind the eye or far off the screen are cut.
-#include "engine/gl/outline_tiles.h"
+#include "engine/gl/screen_tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ bool Covered(const std::vector<PixelRect>& rects, int x, int y) {
     return false;
 }
 
-TEST(OutlineTiles, AnEdgeIsCoveredAlongItsLengthAndNothingFarFromIt) {
+TEST(ScreenTiles, AnEdgeIsCoveredAlongItsLengthAndNothingFarFromIt) {
     struct Case {
         const char* what;
         Vec2 from, to;
@@ -39,7 +39,7 @@ TEST(OutlineTiles, AnEdgeIsCoveredAlongItsLengthAndNothingFarFromIt) {
         {"short", {270, 480}, {272, 481}},
     };
     for (const Case& c : cases) {
-        OutlineTiles tiles;
+        ScreenTiles tiles;
         tiles.Reset(W, H);
         tiles.AddSegment(Clip(c.from.x, c.from.y, 2.0f), Clip(c.to.x, c.to.y, 2.0f), REACH);
         const std::vector<PixelRect> rects = tiles.Rects();
@@ -54,7 +54,7 @@ TEST(OutlineTiles, AnEdgeIsCoveredAlongItsLengthAndNothingFarFromIt) {
             }
         }
         // Two tiles and more away from the segment's box, nothing is covered.
-        const float margin = OutlineTiles::TILE * 2.0f;
+        const float margin = ScreenTiles::TILE * 2.0f;
         int far = 0;
         for (int y = 0; y < H; y += 8) {
             for (int x = 0; x < W; x += 8) {
@@ -69,8 +69,8 @@ TEST(OutlineTiles, AnEdgeIsCoveredAlongItsLengthAndNothingFarFromIt) {
     }
 }
 
-TEST(OutlineTiles, EdgesBehindTheEyeOrPastTheScreenAreCut) {
-    OutlineTiles tiles;
+TEST(ScreenTiles, EdgesBehindTheEyeOrPastTheScreenAreCut) {
+    ScreenTiles tiles;
     tiles.Reset(W, H);
     // Wholly behind the eye (in front of the near plane's other side): nothing.
     tiles.AddSegment({0.1f, 0.1f, -2.0f, 1.0f}, {-0.1f, 0.2f, -3.0f, 1.5f}, REACH);
@@ -84,7 +84,7 @@ TEST(OutlineTiles, EdgesBehindTheEyeOrPastTheScreenAreCut) {
     EXPECT_TRUE(Covered(tiles.Rects(), 270, 480));
 
     // A line far wider than the screen: only its part on the screen, as one run of tiles.
-    OutlineTiles wide;
+    ScreenTiles wide;
     wide.Reset(W, H);
     wide.AddSegment(Clip(-50000, 300), Clip(60000, 300), REACH);
     const std::vector<PixelRect> rects = wide.Rects();
@@ -100,8 +100,8 @@ TEST(OutlineTiles, EdgesBehindTheEyeOrPastTheScreenAreCut) {
     EXPECT_FALSE(Covered(rects, 270, 600));
 }
 
-TEST(OutlineTiles, RunsOfTilesJoinIntoFewRectangles) {
-    OutlineTiles tiles;
+TEST(ScreenTiles, RunsOfTilesJoinIntoFewRectangles) {
+    ScreenTiles tiles;
     tiles.Reset(W, H);
     // An upright edge gives the same run in every row: one rectangle. A box gives one more.
     tiles.AddSegment(Clip(100, 50), Clip(100, 800), REACH);

@@ -1,6 +1,6 @@
-// Where on the screen the outlines to smooth lie, in square tiles. The smoothing pass copies
-// and rewrites only these tiles: on a software driver each pixel it touches costs, even one
-// the stencil turns away, and outlines are thin.
+// A set of square tiles of the screen: where the outlines to smooth lie, or where a frame
+// differs from the one before. Passes over the screen then touch only these tiles: on a
+// software driver each pixel a pass touches costs, even one the stencil turns away.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace engine::gl {
 
-class OutlineTiles {
+class ScreenTiles {
 public:
     static constexpr int TILE = 32;  // pixels
 
@@ -22,10 +22,17 @@ public:
     void AddSegment(const Vec4& from, const Vec4& to, float reach);
     // Marks the tiles a rectangle of pixels touches.
     void AddRect(const PixelRect& rect);
+    // Marks the tiles marked in `other`, a set for the same screen.
+    void Add(const ScreenTiles& other);
     bool Empty() const { return !any_; }
     // The marked tiles as a few rectangles, cut to the screen: the runs of each row, each
     // joined with the same run in the rows below it.
     std::vector<PixelRect> Rects() const;
+    // At most `count` rectangles holding every marked tile: the runs above, the two whose
+    // joining adds the fewest pixels joined first. Each pass over one costs its own setup.
+    std::vector<PixelRect> Covering(std::size_t count) const;
+    // Pixels of the screen in marked tiles.
+    int MarkedPixels() const;
 
 private:
     // Marks the tiles a box of pixels overlaps.

@@ -1,4 +1,4 @@
-#include "engine/gl/outline_tiles.h"
+#include "engine/gl/screen_tiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 namespace engine::gl {
 
-void OutlineTiles::Reset(int screenWidth, int screenHeight) {
+void ScreenTiles::Reset(int screenWidth, int screenHeight) {
     width_ = std::max(screenWidth, 1);
     height_ = std::max(screenHeight, 1);
     columns_ = (width_ + TILE - 1) / TILE;
@@ -15,7 +15,7 @@ void OutlineTiles::Reset(int screenWidth, int screenHeight) {
     any_ = false;
 }
 
-void OutlineTiles::MarkBox(float left, float bottom, float right, float top) {
+void ScreenTiles::MarkBox(float left, float bottom, float right, float top) {
     if (right < 0.0f || top < 0.0f || left >= static_cast<float>(width_) ||
         bottom >= static_cast<float>(height_)) {
         return;
@@ -32,14 +32,20 @@ void OutlineTiles::MarkBox(float left, float bottom, float right, float top) {
     any_ = true;
 }
 
-void OutlineTiles::AddRect(const PixelRect& rect) {
+void ScreenTiles::AddRect(const PixelRect& rect) {
     if (rect.Empty()) return;
     MarkBox(static_cast<float>(rect.x), static_cast<float>(rect.y),
             static_cast<float>(rect.x + rect.width - 1),
             static_cast<float>(rect.y + rect.height - 1));
 }
 
-void OutlineTiles::AddSegment(const Vec4& from, const Vec4& to, float reach) {
+void ScreenTiles::Add(const ScreenTiles& other) {
+    if (other.marked_.size() != marked_.size()) return;
+    for (std::size_t i = 0; i < marked_.size(); ++i) marked_[i] |= other.marked_[i];
+    any_ = any_ || other.any_;
+}
+
+void ScreenTiles::AddSegment(const Vec4& from, const Vec4& to, float reach) {
     // Cut at the near plane (z = -w), behind which nothing shows and w may be zero.
     Vec4 a = from;
     Vec4 b = to;
@@ -90,7 +96,7 @@ void OutlineTiles::AddSegment(const Vec4& from, const Vec4& to, float reach) {
     }
 }
 
-std::vector<PixelRect> OutlineTiles::Rects() const {
+std::vector<PixelRect> ScreenTiles::Rects() const {
     std::vector<PixelRect> rects;
     // The rectangles still open below the current row, by their column span.
     std::vector<std::pair<std::pair<int, int>, std::size_t>> open;
@@ -119,6 +125,47 @@ std::vector<PixelRect> OutlineTiles::Rects() const {
     }
     for (PixelRect& rect : rects) rect = rect.Grown(0, width_, height_);
     return rects;
+}
+
+std::vector<PixelRect> ScreenTiles::Covering(std::size_t count) const {
+    std::vector<PixelRect> rects = Rects();
+    auto area = [](const PixelRect& r) { return static_cast<long>(r.width) * r.height; };
+    while (rects.size() > std::max<std::size_t>(count, 1)) {
+        std::size_t bestA = 0;
+        std::size_t bestB = 1;
+        long bestCost = -1;
+        for (std::size_t a = 0; a < rects.size(); ++a) {
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                const long cost = area(rects[a].Union(rects[b])) - area(rects[a]) - area(rects[b]);
+                if (bestCost < 0 || cost < bestCost) {
+                    bestCost = cost;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        rects[bestA] = rects[bestA].Union(rects[bestB]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
+        // A joined rectangle may reach over others: they join it, so no pixel is passed twice.
+        std::size_t grown = bestA;
+        for (std::size_t other = 0; other < rects.size();) {
+            if (other == grown || !rects[other].Overlaps(rects[grown])) {
+                ++other;
+                continue;
+            }
+            rects[grown] = rects[grown].Union(rects[other]);
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(other));
+            if (other < grown) --grown;
+            other = 0;
+        }
+    }
+    return rects;
+}
+
+int ScreenTiles::MarkedPixels() const {
+    int pixels = 0;
+    for (const PixelRect& rect : Rects()) pixels += rect.width * rect.height;
+    return pixels;
 }
 
 }  // namespace engine::gl

@@ -1,0 +1,286 @@
+// The recorded frame as the damage check's pieces: each mesh instance, each triangle of the
+// flat batches and each clear, with a hash of what decides its pixels (the GL state, program
+// inputs, clip and texture it is drawn with, and its own data) and the rectangle its pixels
+// can lie in. What comes before the scene's resolve is the scene's phase; the rest goes over it.
+#include <algorithm>
+#include <cmath>
+#include <cstring>  // for memcpy
+
+#include "engine/core/screen.h"
+#include "engine/gl/renderer_impl.h"
+
+namespace engine::gl {
+
+namespace {
+
+class PieceHash {
+public:
+    explicit PieceHash(std::uint64_t seed)
+        : h_(seed * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull) {}
+    PieceHash& Word(std::uint32_t word) {
+        h_ = (h_ ^ word) * 0x100000001b3ull;
+        h_ ^= h_ >> 29;
+        return *this;
+    }
+    PieceHash& Wide(std::uint64_t value) {
+        return Word(static_cast<std::uint32_t>(value))
+            .Word(static_cast<std::uint32_t>(value >> 32));
+    }
+    template <class T>
+    PieceHash& Bytes(const T& value) {
+        static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "hashed in four-byte words");
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); i += sizeof(std::uint32_t)) {
+            std::uint32_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            Word(word);
+        }
+        return *this;
+    }
+    std::uint64_t Value() const { return (h_ ^ (h_ >> 31)) * 0xbf58476d1ce4e5b9ull; }
+
+private:
+    std::uint64_t h_;
+};
+
+// Pixels past a piece's projected box that it may still change: rounding, and the outlines
+// marked around a mesh, which reach half their width and a pixel past its edges.
+constexpr int PIECE_MARGIN = 1;
+constexpr int OUTLINE_MARGIN = static_cast<int>(SceneTarget::OUTLINE_WIDTH * 0.5f) + 2;
+
+}  // namespace
+
+void Renderer::Impl::NoteDamage() {
+    const int width = std::max(Screen::width, 1);
+    const int height = std::max(Screen::height, 1);
+    const PixelRect screen{0, 0, width, height};
+    damage.Begin(width, height);
+    instanceRects.resize(recording.instances.size());
+    vertexRects.resize(recording.vertices.size());
+    int phase = 0;
+    std::uint64_t context = 0;  // what the pieces drawn now share: state, program, clip
+    DrawCommand state;
+    std::uint64_t program = 0;
+    std::uint64_t clipHash = 0;
+    PixelRect clip = screen;
+    Mat4 viewProj(1.0f);
+    auto refresh = [&] {
+        context = PieceHash(phase).Bytes(state).Wide(program).Wide(clipHash).Value();
+    };
+    auto pixelRect = [&](const Vec4* clipCorners, int count) {
+        Vec2 low{1e9f};
+        Vec2 high{-1e9f};
+        for (int i = 0; i < count; ++i) {
+            const Vec4& c = clipCorners[i];
+            if (c.w <= 0.0f) return clip;
+            const Vec2 pixel((c.x / c.w * 0.5f + 0.5f) * static_cast<float>(width),
+                             (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(height));
+            low = glm::min(low, pixel);
+            high = glm::max(high, pixel);
+        }
+        const int left = static_cast<int>(std::floor(low.x)) - PIECE_MARGIN;
+        const int bottom = static_cast<int>(std::floor(low.y)) - PIECE_MARGIN;
+        const int right = static_cast<int>(std::ceil(high.x)) + PIECE_MARGIN;
+        const int top = static_cast<int>(std::ceil(high.y)) + PIECE_MARGIN;
+        return PixelRect{left, bottom, right - left, top - bottom}.Intersection(clip);
+    };
+    refresh();
+    for (const DrawCommand& c : recording.commands) {
+        switch (c.op) {
+            case DrawCommand::CLEAR:
+                damage.Add(phase, PieceHash(context).Bytes(c).Value(), clip);
+                break;
+            case DrawCommand::STATE:
+                state = c;
+                refresh();
+                break;
+            case DrawCommand::SCISSOR:
+                clipHash = PieceHash(1).Bytes(c).Value();
+                clip = c.a ? PixelRect{static_cast<int>(c.b), static_cast<int>(c.c),
+                                       static_cast<int>(c.d), static_cast<int>(c.e)}
+                                 .Intersection(screen)
+                           : screen;
+                refresh();
+                break;
+            case DrawCommand::TARGET:
+            case DrawCommand::RESOLVE:
+                // Both start drawing afresh on the whole screen.
+                if (c.op == DrawCommand::RESOLVE) phase = 1;
+                clip = screen;
+                clipHash = 0;
+                refresh();
+                damage.Add(phase, PieceHash(context).Bytes(c).Value(), screen);
+                break;
+            case DrawCommand::MESH_PROGRAM:
+                program = PieceHash(2).Bytes(recording.meshUniforms[c.a]).Value();
+                viewProj = recording.meshUniforms[c.a].viewProj;
+                refresh();
+                break;
+            case DrawCommand::MESHES: {
+                const auto shape = static_cast<MeshView::Shape>(c.a);
+                const std::uint64_t draw = PieceHash(context)
+                                               .Word(c.a)
+                                               .Word(c.b)
+                                               .Wide(TextureStamp(c.b))
+                                               .Word(c.e)
+                                               .Value();
+                for (std::uint32_t i = c.c; i < c.c + c.d; ++i) {
+                    const MeshInstance& instance = recording.instances[i];
+                    bool spans = false;
+                    const PixelRect rect = ScreenBounds(shape, viewProj * instance.model, &spans)
+                                               .Grown(OUTLINE_MARGIN, width, height)
+                                               .Intersection(clip);
+                    damage.Add(phase, PieceHash(draw).Bytes(instance).Value(), rect);
+                    instanceRects[i] = rect;
+                }
+                break;
+            }
+            case DrawCommand::BATCH_PROGRAM:
+                program = PieceHash(3).Bytes(recording.matrices[c.a]).Value();
+                viewProj = recording.matrices[c.a];
+                refresh();
+                break;
+            case DrawCommand::BATCH: {
+                const std::uint64_t draw =
+                    PieceHash(context).Word(c.a).Wide(TextureStamp(c.a)).Value();
+                for (std::uint32_t v = c.b; v + 2 < c.b + c.c; v += 3) {
+                    PieceHash hash(draw);
+                    Vec4 corners[3];
+                    for (int k = 0; k < 3; ++k) {
+                        const BatchVertex& vertex = recording.vertices[v + k];
+                        hash.Bytes(vertex);
+                        corners[k] = viewProj * Vec4(vertex.position, 1.0f);
+                    }
+                    vertexRects[v] = pixelRect(corners, 3);
+                    damage.Add(phase, hash.Value(), vertexRects[v]);
+                }
+                break;
+            }
+        }
+    }
+    damage.Finish();
+}
+
+namespace {
+
+// Redrawing a part costs a pass over the frame's draws (each piece checked, the ones inside
+// drawn); so a few parts, joined where that adds few pixels.
+constexpr std::size_t MOST_PASSES = 6;
+// The kept frame is given up while most of the screen changes (redrawn in parts, it then costs
+// more than drawn whole), and taken up again once two frames in a row change less.
+constexpr double GIVE_UP_ABOVE = 0.7;
+constexpr double TAKE_UP_BELOW = 0.5;
+// FXAA reads as far as this around a pixel it smooths (scene_target.cpp).
+constexpr int SMOOTHING_REACH = 5;
+
+}  // namespace
+
+bool Renderer::Impl::PlanKeptFrame() {
+    const int width = std::max(Screen::width, 1);
+    const int height = std::max(Screen::height, 1);
+    NoteDamage();
+    ScreenTiles changed = damage.Damage(0);
+    changed.Add(damage.Damage(1));
+    const double damaged =
+        damage.Whole() ? 1.0
+                       : static_cast<double>(changed.MarkedPixels()) / (double(width) * height);
+    const bool calm = damaged <= TAKE_UP_BELOW && damagedBefore <= TAKE_UP_BELOW;
+    damagedBefore = damaged;
+    if (keptValid ? damaged > GIVE_UP_ABOVE : !calm) {
+        keptValid = false;
+        return false;
+    }
+    const PixelRect screen{0, 0, width, height};
+    redrawnRegions = {screen};
+    // The window's pixels are final (smoothed, with the UI over them): a region is redrawn
+    // whole, and as far around as the smoothing inside it reads.
+    if (keptValid && WindowShowsKeptFrame()) {
+        redrawnRegions = changed.Covering(MOST_PASSES);
+        for (PixelRect& region : redrawnRegions) {
+            region = region.Grown(SMOOTHING_REACH, width, height);
+        }
+    }
+    keptValid = true;
+    std::size_t resolve = recording.commands.size();
+    for (std::size_t i = 0; i < recording.commands.size(); ++i) {
+        if (recording.commands[i].op == DrawCommand::RESOLVE) {
+            resolve = i;
+            break;
+        }
+    }
+    passCommands.clear();
+    passInstances.clear();
+    passVertices.clear();
+    scenePasses.clear();
+    overPasses.clear();
+    stats.redrawnPixels = 0;
+    for (const PixelRect& region : redrawnRegions) {
+        stats.redrawnPixels += region.width * region.height;
+        std::size_t first = passCommands.size();
+        PlanPass(0, resolve, region);
+        scenePasses.push_back({region, first, passCommands.size()});
+        first = passCommands.size();
+        PlanPass(std::min(resolve + 1, recording.commands.size()), recording.commands.size(),
+                 region);
+        overPasses.push_back({region, first, passCommands.size()});
+    }
+    return true;
+}
+
+bool Renderer::Impl::WindowShowsKeptFrame() {
+    if (windowTouched || Screen::drawableWidth != resolvedWidth ||
+        Screen::drawableHeight != resolvedHeight) {
+        return false;
+    }
+    if (windowKeeps == WindowKeeps::UNKNOWN) {
+        constexpr int CHECKS = 3;
+        if (checkPoints.empty()) return false;
+        if (ReadWindow(checkPoints) != checkColours) {
+            windowKeeps = WindowKeeps::NO;
+        } else if (++windowChecks == CHECKS) {
+            windowKeeps = WindowKeeps::YES;
+        }
+    }
+    return windowKeeps != WindowKeeps::NO;
+}
+
+void Renderer::Impl::PlanPass(std::size_t begin, std::size_t end, const PixelRect& clip) {
+    for (std::size_t i = begin; i < end; ++i) {
+        DrawCommand c = recording.commands[i];
+        if (c.op == DrawCommand::MESHES) {
+            std::uint32_t inside = 0;
+            for (std::uint32_t k = c.c; k < c.c + c.d; ++k)
+                inside += instanceRects[k].Overlaps(clip);
+            if (inside == 0) continue;
+            if (inside < c.d) {
+                const auto first =
+                    static_cast<std::uint32_t>(recording.instances.size() + passInstances.size());
+                for (std::uint32_t k = c.c; k < c.c + c.d; ++k) {
+                    if (instanceRects[k].Overlaps(clip))
+                        passInstances.push_back(recording.instances[k]);
+                }
+                c.c = first;
+                c.d = inside;
+            }
+        } else if (c.op == DrawCommand::BATCH) {
+            std::uint32_t inside = 0;
+            for (std::uint32_t v = c.b; v + 2 < c.b + c.c; v += 3)
+                inside += vertexRects[v].Overlaps(clip);
+            if (inside == 0) continue;
+            if (inside * 3 < c.c) {
+                const auto first =
+                    static_cast<std::uint32_t>(recording.vertices.size() + passVertices.size());
+                for (std::uint32_t v = c.b; v + 2 < c.b + c.c; v += 3) {
+                    if (!vertexRects[v].Overlaps(clip)) continue;
+                    passVertices.insert(passVertices.end(), recording.vertices.begin() + v,
+                                        recording.vertices.begin() + v + 3);
+                }
+                c.b = first;
+                c.c = inside * 3;
+            }
+        }
+        passCommands.push_back(c);
+    }
+}
+
+}  // namespace engine::gl
