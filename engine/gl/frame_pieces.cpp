@@ -47,6 +47,9 @@ private:
 // marked around a mesh, which reach half their width and a pixel past its edges.
 constexpr int PIECE_MARGIN = 1;
 constexpr int OUTLINE_MARGIN = static_cast<int>(SceneTarget::OUTLINE_WIDTH * 0.5f) + 2;
+// FXAA reads as far as this around a pixel it smooths (scene_target.cpp): a change in the
+// scene reaches the window's pixels this far around it.
+constexpr int SMOOTHING_REACH = 5;
 
 }  // namespace
 
@@ -66,6 +69,9 @@ void Renderer::Impl::NoteDamage() {
     Mat4 viewProj(1.0f);
     auto refresh = [&] {
         context = PieceHash(phase).Bytes(state).Wide(program).Wide(clipHash).Value();
+    };
+    auto note = [&](std::uint64_t hash, const PixelRect& rect) {
+        damage.Add(phase, hash, phase == 0 ? rect.Grown(SMOOTHING_REACH, width, height) : rect);
     };
     auto pixelRect = [&](const Vec4* clipCorners, int count) {
         Vec2 low{1e9f};
@@ -88,7 +94,7 @@ void Renderer::Impl::NoteDamage() {
     for (const DrawCommand& c : recording.commands) {
         switch (c.op) {
             case DrawCommand::CLEAR:
-                damage.Add(phase, PieceHash(context).Bytes(c).Value(), clip);
+                note(PieceHash(context).Bytes(c).Value(), clip);
                 break;
             case DrawCommand::STATE:
                 state = c;
@@ -109,7 +115,7 @@ void Renderer::Impl::NoteDamage() {
                 clip = screen;
                 clipHash = 0;
                 refresh();
-                damage.Add(phase, PieceHash(context).Bytes(c).Value(), screen);
+                note(PieceHash(context).Bytes(c).Value(), screen);
                 break;
             case DrawCommand::MESH_PROGRAM:
                 program = PieceHash(2).Bytes(recording.meshUniforms[c.a]).Value();
@@ -130,7 +136,7 @@ void Renderer::Impl::NoteDamage() {
                     const PixelRect rect = ScreenBounds(shape, viewProj * instance.model, &spans)
                                                .Grown(OUTLINE_MARGIN, width, height)
                                                .Intersection(clip);
-                    damage.Add(phase, PieceHash(draw).Bytes(instance).Value(), rect);
+                    note(PieceHash(draw).Bytes(instance).Value(), rect);
                     instanceRects[i] = rect;
                 }
                 break;
@@ -152,7 +158,7 @@ void Renderer::Impl::NoteDamage() {
                         corners[k] = viewProj * Vec4(vertex.position, 1.0f);
                     }
                     vertexRects[v] = pixelRect(corners, 3);
-                    damage.Add(phase, hash.Value(), vertexRects[v]);
+                    note(hash.Value(), vertexRects[v]);
                 }
                 break;
             }
@@ -170,8 +176,6 @@ constexpr std::size_t MOST_PASSES = 6;
 // more than drawn whole), and taken up again once two frames in a row change less.
 constexpr double GIVE_UP_ABOVE = 0.7;
 constexpr double TAKE_UP_BELOW = 0.5;
-// FXAA reads as far as this around a pixel it smooths (scene_target.cpp).
-constexpr int SMOOTHING_REACH = 5;
 
 }  // namespace
 
@@ -193,13 +197,9 @@ bool Renderer::Impl::PlanKeptFrame() {
     const PixelRect screen{0, 0, width, height};
     redrawnRegions = {screen};
     // The window's pixels are final (smoothed, with the UI over them): a region is redrawn
-    // whole, and as far around as the smoothing inside it reads.
-    if (keptValid && WindowShowsKeptFrame()) {
-        redrawnRegions = changed.Covering(MOST_PASSES);
-        for (PixelRect& region : redrawnRegions) {
-            region = region.Grown(SMOOTHING_REACH, width, height);
-        }
-    }
+    // whole, the scene and then the UI, and the regions do not overlap, or the UI would be
+    // drawn twice where they do.
+    if (keptValid && WindowShowsKeptFrame()) redrawnRegions = changed.Covering(MOST_PASSES);
     keptValid = true;
     std::size_t resolve = recording.commands.size();
     for (std::size_t i = 0; i < recording.commands.size(); ++i) {

@@ -3,6 +3,7 @@
 // back-to-front blending, screenshots and the ad panel. Skipped only when no GL context can
 // be made at all.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>  // for getpid
@@ -735,4 +736,167 @@ TEST_F(RenderTest, AFullScreenOpaqueImageHidesTheSceneAndItsChanges) {
     EXPECT_EQ(renderer_->LastStats().meshes, 1);
     h.Find("Cube")->GetTransform().SetPosition({0, 0, 0});
     EXPECT_TRUE(redraws());
+}
+
+// Its own suite: each frame rate needs an engine of its own, and only one runs at a time.
+class PartialRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowDef def = DefaultWindowDef();
+        def.allowOffscreen = true;
+        def.vsync = false;
+        window_ = Window::Open(def, &skipReason_).release();
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no OpenGL context: " << skipReason_;
+    }
+
+    static Window* window_;
+    static std::string skipReason_;
+};
+
+Window* PartialRenderTest::window_ = nullptr;
+std::string PartialRenderTest::skipReason_;
+
+TEST_F(PartialRenderTest, AFrameRedrawnOnlyWhereItChangedMatchesTheWholeFrameAtAnyFrameRate) {
+    std::string error;
+    std::unique_ptr<Renderer> partly = Renderer::Create(&error);
+    ASSERT_TRUE(partly) << error;
+    std::unique_ptr<Renderer> whole =
+        Renderer::Create({.msaa = -1, .redrawOnlyChanges = false}, &error);
+    ASSERT_TRUE(whole) << error;
+    if (!partly->SoftwareDriver()) GTEST_SKIP() << "only a software driver redraws in part";
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    auto picture = std::make_shared<Texture>(8, 8, Color{0.9f, 0.5f, 0.2f, 1});
+    auto build = [picture](Scene&) {
+        SceneObject* cameraObject = CreateObject("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->GetTransform().SetPosition({0, 0, -10});
+        cameraObject->AddComponent<Camera>()->backgroundColor = {0.1f, 0.1f, 0.2f, 1};
+        AddLight({30, -20, 0});
+        // Outlines to smooth, still and moving; a sphere's turns with the view.
+        for (int i = 0; i < 6; ++i) {
+            SceneObject* cube = CreateObject("Cube" + std::to_string(i));
+            cube->GetTransform().SetPosition({-2.5f + static_cast<float>(i), -1.5f, 0});
+            cube->GetTransform().SetEulerAngles({20, 30.0f * static_cast<float>(i), 0});
+            cube->GetTransform().SetLocalScale({0.7f, 0.7f, 0.7f});
+            cube->AddComponent<MeshView>(MeshView::Shape::CUBE,
+                                         Color{0.3f + 0.1f * static_cast<float>(i), 0.6f, 0.4f, 1});
+        }
+        CreateObject("Ball")->AddComponent<MeshView>(MeshView::Shape::SPHERE,
+                                                     Color{0.8f, 0.2f, 0.2f, 1});
+        // A see-through sprite the ball passes in front of and behind, and a picture.
+        SceneObject* veil = CreateObject("Veil");
+        veil->GetTransform().SetPosition({0.5f, 1.0f, 0});
+        veil->AddComponent<SpriteView>(
+            Sprite::Create(std::make_shared<Texture>(8, 8, colors::WHITE), 4.0f),
+            Color{0.2f, 0.4f, 1.0f, 0.5f});
+        // Another over it, the two swapping which is drawn last while neither changes.
+        SceneObject* glass = CreateObject("Glass");
+        glass->GetTransform().SetPosition({1.0f, 1.5f, 0});
+        glass->AddComponent<SpriteView>(
+            Sprite::Create(std::make_shared<Texture>(8, 8, colors::WHITE), 4.0f),
+            Color{1.0f, 0.3f, 0.2f, 0.5f});
+        SceneObject* photo = CreateObject("Photo");
+        photo->GetTransform().SetPosition({-2, 2.5f, 0});
+        photo->AddComponent<SpriteView>(Sprite::Create(picture, 4.0f));
+        auto* line = CreateObject("Line")->AddComponent<LineView>();
+        line->points = {{-3, 3.5f, 0}, {3, 3.5f, 0}};
+        line->startWidth = line->endWidth = 0.1f;
+        auto* sparks = CreateObject("Sparks")->AddComponent<ParticleEmitter>();
+        sparks->rate = 20.0f;
+        sparks->startLifetime = 0.4f;
+        sparks->startSpeed = 3.0f;
+        sparks->startSize = 0.2f;
+        Canvas* canvas = UiBuilder::MakeCanvas();
+        UiBuilder::MakeLabel(&canvas->Object(), "Score", UiLayout::At({0, 380}, {400, 80}), "0",
+                             50.0f, colors::WHITE);
+        UiBuilder::MakeImage(&canvas->Object(), "Marker", UiLayout::At({0, -380}, {60, 60}),
+                             {1, 1, 0, 1});
+    };
+    for (const int fps : {30, 60, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " frames a second");
+        Harness run({.frameSeconds = 1.0f / static_cast<float>(fps)});
+        run.GetEngine().RegisterScene("Changes", build);
+        ASSERT_TRUE(run.LoadScene("Changes"));
+        int partial = 0;
+        const int frames = fps * 3 / 5;  // most of a second of play
+        for (int frame = 0; frame < frames; ++frame) {
+            const float t = static_cast<float>(frame) / static_cast<float>(fps);
+            // What a game does in a second: things move at their speed, whatever the rate;
+            // some change now and then.
+            run.Find("Ball")->GetTransform().SetPosition(
+                {2.5f * std::sin(t * 3.0f), 1.0f, 1.5f * std::cos(t * 3.0f)});
+            run.Find("Cube2")->GetTransform().SetEulerAngles({20, 90.0f * t, 0});
+            run.Find("Cube4")->SetActive(static_cast<int>(t * 5.0f) % 2 == 0);
+            run.Find("Glass")->GetComponent<SpriteView>()->sortingOrder =
+                static_cast<int>(t * 8.0f) % 2 == 0 ? 1 : -1;
+            run.Find("Photo")->GetComponent<SpriteView>()->color = {1, 1, 1 - t * 0.5f, 1};
+            run.Find("Canvas/Score")->GetComponent<Label>()->text =
+                std::to_string(static_cast<int>(t * 7.0f));
+            run.Find("Canvas/Marker")->GetComponent<UiRect>()->anchoredPosition = {
+                -200.0f + 400.0f * t, -380.0f};
+            if (frame == frames / 2) picture->SetPixel(2, 2, {0, 0, 1, 1});
+            run.StepFrames(1);
+
+            partly->Render(run.GetEngine());
+            std::vector<std::uint8_t> redrawn;
+            ASSERT_TRUE(partly->ReadPixels(redrawn, width, height));
+            if (partly->LastStats().redrawnPixels < W * H / 2) ++partial;
+            // The whole frame drawn over it is what the next partial frame builds on, as the
+            // window keeps it: the same frame, when nothing was missed.
+            whole->Render(run.GetEngine());
+            ASSERT_TRUE(whole->ReadPixels(pixels, width, height));
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != redrawn[i];
+            ASSERT_EQ(differing, 0u) << "frame " << frame;
+        }
+        EXPECT_GT(partial, frames / 2) << "most frames are redrawn only in part";
+        EXPECT_FALSE(run.LogContains("GL error"));
+    }
+}
+
+TEST_F(PartialRenderTest, AWindowThatDoesNotKeepItsPixelsIsRedrawnWhole) {
+    std::string error;
+    std::unique_ptr<Renderer> partly = Renderer::Create(&error);
+    ASSERT_TRUE(partly) << error;
+    std::unique_ptr<Renderer> whole =
+        Renderer::Create({.msaa = -1, .redrawOnlyChanges = false}, &error);
+    ASSERT_TRUE(whole) << error;
+    Harness run;
+    run.GetEngine().RegisterScene("Moving", [](Scene&) {
+        SceneObject* cameraObject = CreateObject("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->GetTransform().SetPosition({0, 0, -10});
+        cameraObject->AddComponent<Camera>();
+        AddLight({30, -20, 0});
+        CreateObject("Cube")->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{0, 1, 0, 1});
+    });
+    ASSERT_TRUE(run.LoadScene("Moving"));
+    std::vector<std::uint8_t> expected;
+    std::vector<std::uint8_t> drawn;
+    int width = 0;
+    int height = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        run.Find("Cube")->GetTransform().SetPosition({0.05f * static_cast<float>(frame), 0, 0});
+        run.StepFrames(1);
+        // As a window whose swap hands back a buffer with other pixels in it.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        partly->Render(run.GetEngine());
+        ASSERT_TRUE(partly->ReadPixels(drawn, width, height));
+        EXPECT_EQ(partly->LastStats().redrawnPixels, width * height) << "frame " << frame;
+        whole->Render(run.GetEngine());
+        ASSERT_TRUE(whole->ReadPixels(expected, width, height));
+        ASSERT_TRUE(drawn == expected) << "frame " << frame;
+    }
 }
