@@ -3,8 +3,8 @@
 // back-to-front blending, screenshots and the ad panel. Skipped only when no GL context can
 // be made at all.
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <SDL_image.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>  // for getpid
 

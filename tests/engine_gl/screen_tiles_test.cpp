@@ -114,4 +114,39 @@ TEST(ScreenTiles, RunsOfTilesJoinIntoFewRectangles) {
     EXPECT_FALSE(Covered(rects, 270, 200));
 }
 
+TEST(ScreenTiles, ACoveringHoldsEveryTileInAFewRectanglesThatDoNotOverlap) {
+    ScreenTiles tiles;
+    tiles.Reset(W, H);
+    // Scattered spots, a diagonal and a block: far more runs than rectangles allowed.
+    for (int i = 0; i < 12; ++i) tiles.AddRect({(i * 97) % (W - 10), (i * 211) % (H - 10), 8, 8});
+    tiles.AddSegment(Clip(20, 100), Clip(500, 900), REACH);
+    tiles.AddRect({300, 200, 120, 90});
+    const std::vector<PixelRect> runs = tiles.Rects();
+    ASSERT_GT(runs.size(), 6u);
+    for (const std::size_t most : {std::size_t{1}, std::size_t{3}, std::size_t{6}}) {
+        SCOPED_TRACE(most);
+        const std::vector<PixelRect> covering = tiles.Covering(most);
+        EXPECT_LE(covering.size(), most);
+        for (const PixelRect& run : runs) {
+            for (int y = run.y; y < run.y + run.height; y += 8) {
+                for (int x = run.x; x < run.x + run.width; x += 8) {
+                    ASSERT_TRUE(Covered(covering, x, y)) << x << ", " << y;
+                }
+            }
+        }
+        for (std::size_t a = 0; a < covering.size(); ++a) {
+            for (std::size_t b = a + 1; b < covering.size(); ++b) {
+                EXPECT_FALSE(covering[a].Overlaps(covering[b]));
+            }
+        }
+    }
+    // One rectangle is the box around them all; more take in fewer pixels.
+    long one = 0;
+    long six = 0;
+    for (const PixelRect& r : tiles.Covering(1)) one += static_cast<long>(r.width) * r.height;
+    for (const PixelRect& r : tiles.Covering(6)) six += static_cast<long>(r.width) * r.height;
+    EXPECT_LT(six, one);
+    EXPECT_GE(six, tiles.MarkedPixels());
+}
+
 }  // namespace
