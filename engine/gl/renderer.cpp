@@ -184,6 +184,8 @@ bool OnLayer(const Component& c, std::uint32_t mask) {
 
 void FrameRecording::Clear() {
     commands.clear();
+    outlines.clear();
+    smoothed.clear();
     vertices.clear();
     instances.clear();
     meshUniforms.clear();
@@ -634,7 +636,6 @@ void Renderer::Impl::Record(Engine& engine) {
     clipActive = false;
     const int width = std::max(Screen::width, 1);
     const int height = std::max(Screen::height, 1);
-    outlineTiles.Reset(width, height);
     batch.Reset(recording);
     SetState(true, false, true, false);
 
@@ -662,7 +663,6 @@ void Renderer::Impl::Record(Engine& engine) {
     batch.Flush();
     DrawCommand resolve;
     resolve.op = DrawCommand::RESOLVE;
-    recording.smoothed = outlineTiles.Rects();
     recording.commands.push_back(resolve);
     recordedState.op = DrawCommand::RESOLVE;  // the resolve leaves GL's state its own way
     DrawCanvases(true);
@@ -711,8 +711,10 @@ void Renderer::Impl::Submit(bool wholeFrame) {
         }
     }
     if (keptFrame) {
+        MarkOutlines(&redrawnRegions);
         SubmitKeptFrame();
     } else {
+        MarkOutlines(nullptr);
         Execute(recording.commands.data(), recording.commands.data() + recording.commands.size());
     }
     glBindVertexArray(0);
@@ -1111,6 +1113,23 @@ void Renderer::Impl::AddOutline(MeshView::Shape shape, const Mat4& modelViewProj
     }
 }
 
+void Renderer::Impl::MarkOutlines(const std::vector<PixelRect>* within) {
+    const int width = std::max(Screen::width, 1);
+    const int height = std::max(Screen::height, 1);
+    outlineTiles.Reset(width, height);
+    // As far as the marks reach past the shape (AddOutline's reach, rounded up).
+    const int reach = static_cast<int>(std::ceil(SceneTarget::OUTLINE_WIDTH * 0.5f + 1.0f));
+    for (const FrameRecording::Outline& outline : recording.outlines) {
+        const PixelRect marked = outline.bounds.Grown(reach, width, height);
+        if (within && std::none_of(within->begin(), within->end(),
+                                   [&marked](const PixelRect& r) { return r.Overlaps(marked); })) {
+            continue;
+        }
+        AddOutline(outline.shape, outline.modelViewProj, outline.bounds);
+    }
+    recording.smoothed = outlineTiles.Rects();
+}
+
 void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
                                        const MeshInstance* instances, std::size_t count,
                                        bool cullBackFaces, bool clockwise) {
@@ -1132,7 +1151,7 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
         const PixelRect bounds = ScreenBounds(shape, modelViewProj, &spans);
         if (spans && texture != whiteTexture) continue;
         smoothed = true;
-        AddOutline(shape, modelViewProj, bounds);
+        recording.outlines.push_back({shape, modelViewProj, bounds});
     }
     command.e = smoothed ? 1 : 0;
     recording.instances.insert(recording.instances.end(), instances, instances + count);

@@ -89,7 +89,15 @@ struct FrameRecording {
     std::vector<MeshInstance> instances;
     std::vector<MeshUniforms> meshUniforms;
     std::vector<Mat4> matrices;
-    std::vector<PixelRect> smoothed;  // where the outlines to smooth lie
+    // The outlines to smooth, as the meshes were recorded, and where they lie in tiles (worked
+    // out when the frame is submitted, for the part of the screen it redraws).
+    struct Outline {
+        MeshView::Shape shape;
+        Mat4 modelViewProj;
+        PixelRect bounds;  // of the shape on the screen
+    };
+    std::vector<Outline> outlines;
+    std::vector<PixelRect> smoothed;
     int drawCalls = 0;
 
     void Clear();
@@ -228,6 +236,9 @@ struct Renderer::Impl {
                            bool* spansTheView) const;
     // Notes where the edges of a mesh to smooth lie.
     void AddOutline(MeshView::Shape shape, const Mat4& modelViewProj, const PixelRect& bounds);
+    // The recording's outlines into its smoothed tiles; only those that reach into `within`
+    // (logical screen pixels) when it is given.
+    void MarkOutlines(const std::vector<PixelRect>* within);
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
                            std::size_t count, bool cullBackFaces, bool clockwise = false);
     void SubmitMeshes(const DrawCommand& command, bool depthWrites = true);
