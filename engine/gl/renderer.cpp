@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>  // for memcpy
-#include <ctime>
 #include <map>
 #include <set>
 #include <tuple>
