@@ -45,15 +45,19 @@ struct Rgb {
     float r, g, b;
 };
 
+// Tests render the same way on any machine: SDL's offscreen driver, never a window.
+Window* OpenOffscreen(std::string* error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowDef def = DefaultWindowDef();
+    def.allowOffscreen = true;
+    def.vsync = false;
+    return Window::Open(def, error).release();
+}
+
 class RenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // Tests render the same way on any machine: SDL's offscreen driver, never a window.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowDef def = DefaultWindowDef();
-        def.allowOffscreen = true;
-        def.vsync = false;
-        window_ = Window::Open(def, &skipReason_).release();
+        window_ = OpenOffscreen(&skipReason_);
         if (!window_) return;
         renderer_ = Renderer::Create(&skipReason_).release();
         if (renderer_) {
@@ -741,13 +745,7 @@ TEST_F(RenderTest, AFullScreenOpaqueImageHidesTheSceneAndItsChanges) {
 // Its own suite: each frame rate needs an engine of its own, and only one runs at a time.
 class PartialRenderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowDef def = DefaultWindowDef();
-        def.allowOffscreen = true;
-        def.vsync = false;
-        window_ = Window::Open(def, &skipReason_).release();
-    }
+    static void SetUpTestSuite() { window_ = OpenOffscreen(&skipReason_); }
     static void TearDownTestSuite() {
         delete window_;
         window_ = nullptr;
