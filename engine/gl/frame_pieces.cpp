@@ -196,10 +196,14 @@ bool Renderer::Impl::PlanKeptFrame() {
     }
     const PixelRect screen{0, 0, width, height};
     redrawnRegions = {screen};
+    sceneChanged = {screen};
     // The window's pixels are final (smoothed, with the UI over them): a region is redrawn
     // whole, the scene and then the UI, and the regions do not overlap, or the UI would be
     // drawn twice where they do.
-    if (keptValid && WindowShowsKeptFrame()) redrawnRegions = changed.Covering(MOST_PASSES);
+    if (keptValid && WindowShowsKeptFrame()) {
+        redrawnRegions = changed.Covering(MOST_PASSES);
+        sceneChanged = damage.Damage(0).Rects();
+    }
     keptValid = true;
     std::size_t resolve = recording.commands.size();
     for (std::size_t i = 0; i < recording.commands.size(); ++i) {

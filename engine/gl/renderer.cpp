@@ -756,7 +756,8 @@ void Renderer::Impl::SubmitKeptFrame() {
         Execute(passCommands.data() + pass.begin, passCommands.data() + pass.end);
     }
     passClip = screen;
-    target.ResolveRedrawn(Screen::offsetX, Screen::offsetY, recording.smoothed, redrawnRegions);
+    target.ResolveRedrawn(Screen::offsetX, Screen::offsetY, recording.smoothed, redrawnRegions,
+                          sceneChanged);
     for (const Pass& pass : overPasses) {
         passClip = pass.clip;
         DrawOnScreen(true);

@@ -360,6 +360,7 @@ struct Renderer::Impl {
         std::size_t begin, end;  // in passCommands
     };
     std::vector<PixelRect> redrawnRegions;
+    std::vector<PixelRect> sceneChanged;  // where the cameras' pixels may differ, inside them
     std::vector<Pass> scenePasses;  // the cameras' commands, a pass for each region
     std::vector<Pass> overPasses;   // the UI's
     // Whether the window's back buffer keeps its pixels through a swap: unknown until a few

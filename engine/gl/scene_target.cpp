@@ -199,7 +199,8 @@ void SceneTarget::Resolve(int offsetX, int offsetY, const std::vector<PixelRect>
 }
 
 void SceneTarget::ResolveRedrawn(int offsetX, int offsetY, const std::vector<PixelRect>& regions,
-                                 const std::vector<PixelRect>& redrawn) {
+                                 const std::vector<PixelRect>& redrawn,
+                                 const std::vector<PixelRect>& changed) {
     const Mode mode = mode_;
     mode_ = Mode::WINDOW;
     if (mode != Mode::SMOOTHED) return;
@@ -211,7 +212,7 @@ void SceneTarget::ResolveRedrawn(int offsetX, int offsetY, const std::vector<Pix
             if (!both.Empty()) smoothed.push_back(both);
         }
     }
-    CopyAndSmooth(offsetX, offsetY, redrawn, smoothed);
+    CopyAndSmooth(offsetX, offsetY, changed, smoothed);
 }
 
 void SceneTarget::CopyAndSmooth(int offsetX, int offsetY, const std::vector<PixelRect>& copies,

@@ -36,11 +36,13 @@ public:
     void Resolve(int offsetX, int offsetY, const std::vector<PixelRect>& regions);
     // The same for a frame redrawn only in `redrawn`, into a window that kept the frame
     // before: the copy the FXAA pass reads then holds the whole scene as the cameras drew it
-    // (what was copied before, and the redrawn regions now), so that the pixels of the regions
-    // are smoothed alike wherever the edges they read lie. Only after frames that all went
-    // through here, the first of them redrawn whole.
+    // (what was copied before, and now the `changed` rectangles, where the cameras' pixels
+    // may differ from it), so that the pixels of the regions are smoothed alike wherever the
+    // edges they read lie. Only after frames that all went through here, the first of them
+    // redrawn and changed whole.
     void ResolveRedrawn(int offsetX, int offsetY, const std::vector<PixelRect>& regions,
-                        const std::vector<PixelRect>& redrawn);
+                        const std::vector<PixelRect>& redrawn,
+                        const std::vector<PixelRect>& changed);
     Mode Current() const { return mode_; }
     bool DrawsIntoWindow() const { return mode_ != Mode::MULTISAMPLED; }
     // Whether what is drawn next takes the marks off the pixels it covers: a blended thing
