@@ -929,14 +929,18 @@ Renderer::Impl::Drawn Renderer::Impl::KindOf(const Component& c) {
 
 void Renderer::Impl::CollectObject(SceneObject& object) {
     if (!object.ActiveSelf()) return;
-    for (const auto& component : object.Components()) {
+    const auto& components = object.Components();
+    collectedKinds.clear();
+    for (const auto& component : components) {
+        const Drawn kind = KindOf(*component);
         // A UI tree is drawn by its canvas, in the UI pass.
-        if (KindOf(*component) == Drawn::UI) return;
+        if (kind == Drawn::UI) return;
+        collectedKinds.push_back(kind);
     }
-    for (const auto& component : object.Components()) {
-        const Component* c = component.get();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const Component* c = components[i].get();
         if (!c->Enabled()) continue;
-        switch (KindOf(*c)) {
+        switch (collectedKinds[i]) {
             case Drawn::MESH:
                 meshViews.push_back(static_cast<const MeshView*>(c));
                 break;

@@ -383,6 +383,7 @@ struct Renderer::Impl {
     std::vector<BatchVertex> passVertices;
     PixelRect passClip;
     std::unordered_map<const std::type_info*, Drawn> drawnKinds;  // by component class
+    std::vector<Drawn> collectedKinds;  // of the object being collected, by component
     // While submitting: drawing into the window's frame (not the scene's own target).
     bool drawingIntoWindow = true;
     bool glErrorLogged = false;
