@@ -593,6 +593,7 @@ bool Renderer::RenderIfChanged(Engine& engine) {
                       impl_->lastDrawnWidth == Screen::width &&
                       impl_->lastDrawnHeight == Screen::height;
     if (same) return false;
+    impl_->recordingHash = hash;
     impl_->Submit();
     return true;
 }
@@ -720,7 +721,8 @@ void Renderer::Impl::Submit(bool wholeFrame) {
     glDisable(GL_SCISSOR_TEST);
     if (!wholeFrame) return;
     EndGpuTimer();
-    lastDrawnHash = recording.Hash();
+    lastDrawnHash = recordingHash ? *recordingHash : recording.Hash();
+    recordingHash.reset();
     uploadsAtLastDraw = uploads;
     lastDrawnWidth = Screen::width;
     lastDrawnHeight = Screen::height;
@@ -906,9 +908,14 @@ Renderer::Impl::Drawn Renderer::Impl::KindOf(const Component& c) {
     // A component's kind follows from its class alone: worked out once per class, since the
     // casts cost more than the rest of collecting a scene of a thousand objects.
     // Keyed by the class's type_info, whose address is cheap to hash; a class with two of them
-    // (one per shared library) only takes two entries.
-    auto [it, added] = drawnKinds.try_emplace(&typeid(c), Drawn::NOTHING);
-    if (!added) return it->second;
+    // (one per shared library) only takes two entries. A small table by address bits answers
+    // first: it takes no division, and a scene has a few dozen classes.
+    const std::type_info* type = &typeid(c);
+    KindSlot& slot = kindSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kindSlots.size()];
+    if (slot.type == type) return slot.kind;
+    auto [it, added] = drawnKinds.try_emplace(type, Drawn::NOTHING);
+    slot.type = type;
+    if (!added) return slot.kind = it->second;
     if (dynamic_cast<const Canvas*>(&c) || dynamic_cast<const UiRect*>(&c)) {
         it->second = Drawn::UI;
     } else if (dynamic_cast<const MeshView*>(&c)) {
@@ -924,7 +931,7 @@ Renderer::Impl::Drawn Renderer::Impl::KindOf(const Component& c) {
     } else if (dynamic_cast<const ParticleEmitter*>(&c)) {
         it->second = Drawn::PARTICLES;
     }
-    return it->second;
+    return slot.kind = it->second;
 }
 
 void Renderer::Impl::CollectObject(SceneObject& object) {

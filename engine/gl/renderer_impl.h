@@ -4,8 +4,10 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -316,7 +318,8 @@ struct Renderer::Impl {
     FrameRecording recording;
     DrawCommand recordedState;  // the last STATE recorded; op RESOLVE when unknown
     std::uint64_t lastDrawnHash = 0;
-    std::uint64_t uploads = 0;  // textures sent to GL, text included
+    std::optional<std::uint64_t> recordingHash;  // the frame's, when worked out already
+    std::uint64_t uploads = 0;                   // textures sent to GL, text included
     std::uint64_t uploadsAtLastDraw = 0;
     std::uint64_t textRasterisedSeen = 0;
     int lastDrawnWidth = 0;
@@ -361,8 +364,8 @@ struct Renderer::Impl {
     };
     std::vector<PixelRect> redrawnRegions;
     std::vector<PixelRect> sceneChanged;  // where the cameras' pixels may differ, inside them
-    std::vector<Pass> scenePasses;  // the cameras' commands, a pass for each region
-    std::vector<Pass> overPasses;   // the UI's
+    std::vector<Pass> scenePasses;        // the cameras' commands, a pass for each region
+    std::vector<Pass> overPasses;         // the UI's
     // Whether the window's back buffer keeps its pixels through a swap: unknown until a few
     // frames have been checked (some of the pixels a frame drew, read back before its swap
     // and again at the next frame), and until then each frame is drawn into it whole.
@@ -383,6 +386,11 @@ struct Renderer::Impl {
     std::vector<BatchVertex> passVertices;
     PixelRect passClip;
     std::unordered_map<const std::type_info*, Drawn> drawnKinds;  // by component class
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        Drawn kind = Drawn::NOTHING;
+    };
+    std::array<KindSlot, 64> kindSlots;
     std::vector<Drawn> collectedKinds;  // of the object being collected, by component
     // While submitting: drawing into the window's frame (not the scene's own target).
     bool drawingIntoWindow = true;
