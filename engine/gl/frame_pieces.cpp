@@ -1,7 +1,9 @@
-// The recorded frame as the damage check's pieces: each mesh instance, each triangle of the
-// flat batches and each clear, with a hash of what decides its pixels (the GL state, program
+// A frame redrawn only where it differs from the one before (software driver). The recorded
+// frame becomes the damage check's pieces: each mesh instance, each triangle of the flat
+// batches and each clear, with a hash of what decides its pixels (the GL state, program
 // inputs, clip and texture it is drawn with, and its own data) and the rectangle its pixels
-// can lie in. What comes before the scene's resolve is the scene's phase; the rest goes over it.
+// can lie in; what comes before the scene's resolve is the scene's phase, the rest goes over
+// it. The damage becomes a few regions, and each a pass of the commands that draw inside it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>  // for memcpy
@@ -47,9 +49,8 @@ private:
 // marked around a mesh, which reach half their width and a pixel past its edges.
 constexpr int PIECE_MARGIN = 1;
 constexpr int OUTLINE_MARGIN = static_cast<int>(SceneTarget::OUTLINE_WIDTH * 0.5f) + 2;
-// FXAA reads as far as this around a pixel it smooths (scene_target.cpp): a change in the
-// scene reaches the window's pixels this far around it.
-constexpr int SMOOTHING_REACH = 5;
+// A change in the scene reaches the window's pixels as far around it as the smoothing reads.
+constexpr int SMOOTHING_REACH = SceneTarget::SMOOTHING_REACH;
 
 }  // namespace
 

@@ -53,9 +53,6 @@ void main() {
 }
 )";
 
-// FXAA reads at most four pixels away along an edge; the copy it reads holds that much more.
-constexpr int FXAA_REACH = 5;
-
 }  // namespace
 
 bool SceneTarget::Init(std::string* error) {
@@ -192,7 +189,8 @@ void SceneTarget::Resolve(int offsetX, int offsetY, const std::vector<PixelRect>
     if (regions.empty()) return;
     PixelRect copied;
     for (const PixelRect& region : regions) {
-        copied = copied.Union(region.Grown(FXAA_REACH, width_, height_));
+        // The copy holds as much more as the pass reads around the pixels it smooths.
+        copied = copied.Union(region.Grown(SMOOTHING_REACH, width_, height_));
     }
     if (copied.Empty()) return;
     CopyAndSmooth(offsetX, offsetY, {copied}, regions);

@@ -24,6 +24,8 @@ public:
     // Pixels: wide enough to take in the pixels on both sides of an edge, so that a step is
     // smoothed from both.
     static constexpr float OUTLINE_WIDTH = 3.0f;
+    // Pixels around a pixel the smoothing reads (FXAA searches at most four along an edge).
+    static constexpr int SMOOTHING_REACH = 5;
 
     bool Init(std::string* error);
     void Destroy();
