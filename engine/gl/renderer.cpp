@@ -1136,6 +1136,13 @@ void Renderer::Impl::MarkOutlines(const std::vector<PixelRect>* within) {
                                    [&marked](const PixelRect& r) { return r.Overlaps(marked); })) {
             continue;
         }
+        // A shape no bigger than a few tiles marks the same tiles with its box as with its
+        // edges, at a fraction of the work.
+        constexpr int SMALL = 2 * ScreenTiles::TILE;
+        if (marked.width <= SMALL && marked.height <= SMALL) {
+            outlineTiles.AddRect(marked);
+            continue;
+        }
         AddOutline(outline.shape, outline.modelViewProj, outline.bounds);
     }
     recording.smoothed = outlineTiles.Rects();
