@@ -30,7 +30,8 @@ SceneObject* FindActiveIn(SceneObject& object, const std::string& name) {
 void CollectTagged(SceneObject& object, const std::string& tag, std::vector<SceneObject*>& out) {
     if (!object.ActiveSelf()) return;
     if (object.CompareTag(tag)) out.push_back(&object);
-    for (Transform* child : object.GetTransform().Children()) CollectTagged(child->Object(), tag, out);
+    for (Transform* child : object.GetTransform().Children())
+        CollectTagged(child->Object(), tag, out);
 }
 }  // namespace
 
@@ -149,6 +150,7 @@ SceneObject* Engine::CloneTree(const SceneObject& original, SceneObject* parent,
     copy->transform_.localPosition_ = original.transform_.localPosition_;
     copy->transform_.localRotation_ = original.transform_.localRotation_;
     copy->transform_.localScale_ = original.transform_.localScale_;
+    copy->transform_.Moved();
     map.Add(&original, copy);
     copy->components_.reserve(original.components_.size());
     copy->transform_.children_.reserve(original.transform_.children_.size());
@@ -214,6 +216,7 @@ void Engine::RemoveFromParentOrRoots(SceneObject& object) {
     if (t.parent_) {
         std::erase(t.parent_->children_, &t);
         t.parent_ = nullptr;
+        t.Moved();
     } else {
         std::erase(RootListOf(object), &object);
         object.persistent_ = false;
@@ -225,6 +228,7 @@ void Engine::Reparent(SceneObject& object, Transform* parent) {
     if (parent) {
         object.transform_.parent_ = parent;
         parent->children_.push_back(&object.transform_);
+        object.transform_.Moved();
     } else {
         scene_->roots_.push_back(&object);
     }
@@ -420,7 +424,8 @@ void Engine::Frame(float deltaSeconds) {
     fixedAccumulator_ += Time::deltaTime;
     const float frameDelta = Time::deltaTime;
     int steps = 0;
-    while (fixedAccumulator_ + 1e-6 >= Time::fixedDeltaTime && steps < Time::maxFixedStepsPerFrame) {
+    while (fixedAccumulator_ + 1e-6 >= Time::fixedDeltaTime &&
+           steps < Time::maxFixedStepsPerFrame) {
         Time::deltaTime = Time::fixedDeltaTime;
         RunFixedStep();
         fixedAccumulator_ -= Time::fixedDeltaTime;

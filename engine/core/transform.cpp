@@ -1,7 +1,6 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -27,6 +26,7 @@ Vec3 Transform::Position() const {
 
 void Transform::SetPosition(const Vec3& p) {
     localPosition_ = parent_ ? Vec3(parent_->WorldToLocalMatrix() * Vec4(p, 1.0f)) : p;
+    Moved();
 }
 
 Quat Transform::Rotation() const {
@@ -36,6 +36,7 @@ Quat Transform::Rotation() const {
 void Transform::SetRotation(const Quat& q) {
     localRotation_ =
         glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : glm::normalize(q));
+    Moved();
 }
 
 Vec3 Transform::LossyScale() const {
@@ -49,7 +50,17 @@ Mat4 Transform::LocalMatrix() const {
 }
 
 Mat4 Transform::LocalToWorldMatrix() const {
-    return parent_ ? parent_->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    if (!worldKnown_) {
+        world_ = parent_ ? parent_->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        worldKnown_ = true;
+    }
+    return world_;
+}
+
+void Transform::Moved() {
+    if (!worldKnown_) return;
+    worldKnown_ = false;
+    for (Transform* child : children_) child->Moved();
 }
 
 Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -73,6 +84,7 @@ void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees)
 
 void Transform::Rotate(const Vec3& eulerDegrees) {
     localRotation_ = glm::normalize(localRotation_ * QuatFromEuler(eulerDegrees));
+    Moved();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -90,6 +102,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                            parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                            parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        Moved();
     }
     owner_.engine_.OnActiveChanged(owner_, wasActive);
 }

@@ -21,13 +21,25 @@ public:
 
     // Local values.
     const Vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        Moved();
+    }
     const Quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        Moved();
+    }
     Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
-    void SetLocalEulerAngles(const Vec3& e) { localRotation_ = QuatFromEuler(e); }
+    void SetLocalEulerAngles(const Vec3& e) {
+        localRotation_ = QuatFromEuler(e);
+        Moved();
+    }
     const Vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        Moved();
+    }
 
     // World values.
     Vec3 Position() const;
@@ -78,12 +90,20 @@ private:
     friend class SceneObject;
     friend class Engine;
 
+    // The local values or the parent changed: the world matrix, kept since it was last worked
+    // out, is worked out anew, here and below. Where it is not known, it is not known below
+    // either, so a second change stops at once.
+    void Moved();
+
     SceneObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = IDENTITY_ROTATION;
     Vec3 localScale_{1.0f};
+    // Asked for many times a frame (drawing, physics, game code), changed far less often.
+    mutable Mat4 world_{1.0f};
+    mutable bool worldKnown_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // Euler conversions, world/local transforms and the hierarchy.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "engine/testing/harness.h"
 
@@ -52,7 +54,8 @@ TEST(Rotation, PositiveAngleAboutZTurnsXTowardY) {
 
 TEST(Rotation, EulerAppliesZThenXThenY) {
     const Quat combined = QuatFromEuler({90, 90, 90});
-    const Quat stepwise = AngleAxis(90, {0, 1, 0}) * AngleAxis(90, {1, 0, 0}) * AngleAxis(90, {0, 0, 1});
+    const Quat stepwise =
+        AngleAxis(90, {0, 1, 0}) * AngleAxis(90, {1, 0, 0}) * AngleAxis(90, {0, 0, 1});
     ExpectNear(combined * Vec3(1, 2, 3), stepwise * Vec3(1, 2, 3));
 }
 
@@ -70,6 +73,66 @@ TEST(TransformTest, WorldValuesFollowTheParentChain) {
     child->GetTransform().SetPosition({0, 0, 0});
     ExpectNear(child->GetTransform().LocalPosition(), {0, 5, 0});
     ExpectNear(child->GetTransform().Position(), {0, 0, 0});
+}
+
+TEST(TransformTest, AWorldPlacementReadOnceFollowsEveryLaterChangeAboveIt) {
+    // A grandchild's world position is read (and kept), then something above it changes.
+    struct Case {
+        const char* what;
+        std::function<void(Transform& root, Transform& middle, Transform& other)> change;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"the root moved",
+         [](Transform& r, Transform&, Transform&) {
+             r.SetLocalPosition({5, 0, 0});
+         },
+         {6, 1, 0}},
+        {"the root moved in the world",
+         [](Transform& r, Transform&, Transform&) {
+             r.SetPosition({0, 3, 0});
+         },
+         {1, 4, 0}},
+        {"the middle scaled",
+         [](Transform&, Transform& m, Transform&) {
+             m.SetLocalScale({2, 2, 2});
+         },
+         {2, 1, 0}},
+        {"the middle turned",
+         [](Transform&, Transform& m, Transform&) {
+             m.SetLocalEulerAngles({0, 0, 90});
+         },
+         {0, 2, 0}},
+        {"the middle turned by Rotate",
+         [](Transform&, Transform& m, Transform&) {
+             m.Rotate({0, 0, 90});
+         },
+         {0, 2, 0}},
+        {"the middle put under another, keeping its local values",
+         [](Transform&, Transform& m, Transform& o) { m.SetParent(&o, false); },
+         {1, 11, 0}},
+        {"the middle put at the root, keeping its place",
+         [](Transform&, Transform& m, Transform&) { m.SetParent(nullptr); },
+         {1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        SceneObject* root = CreateObject("Root");
+        SceneObject* middle = CreateObject("Middle", root);
+        SceneObject* leaf = CreateObject("Leaf", middle);
+        SceneObject* other = CreateObject("Other");
+        other->GetTransform().SetPosition({0, 10, 0});
+        middle->GetTransform().SetLocalPosition({0, 1, 0});
+        leaf->GetTransform().SetLocalPosition({1, 0, 0});
+        ExpectNear(leaf->GetTransform().Position(), {1, 1, 0});
+        c.change(root->GetTransform(), middle->GetTransform(), other->GetTransform());
+        ExpectNear(leaf->GetTransform().Position(), c.expected);
+        // A copy of the tree starts from the copied values, wherever the original stands.
+        SceneObject* copy = Instantiate(*middle);
+        ExpectNear(copy->GetTransform().Find("Leaf")->Position(),
+                   Vec3(copy->GetTransform().LocalToWorldMatrix() * Vec4(1, 0, 0, 1)));
+    }
 }
 
 TEST(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
