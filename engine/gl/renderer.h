@@ -1,6 +1,8 @@
 // Draws the running scene with OpenGL 3.3 core: every active camera's view (lit meshes,
 // sprites, lines, trails, 3D text, particles; transparent things back to front), then every
-// UI canvas on top in sort order. Needs a current GL context (Window::Open makes one).
+// UI canvas on top in sort order. Needs a current GL context (Window::Open makes one). On a
+// software driver a frame is redrawn only where it differs from the one before, when the
+// window keeps its pixels through a swap (frame_pieces.cpp).
 //
 //   auto renderer = Renderer::Create(&error);
 //   renderer->Render(engine);          // each frame, after Engine::Frame
