@@ -83,8 +83,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             o.seconds = s;
         } else if (arg == "--frames") {
             int n = 0;
-            if (!value(v) || !ParseNumber(v, n) || n < 0)
-                return fail("--frames needs a count, 0 or more");
+            if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--frames needs a count, 0 or more");
             o.frames = n;
         } else if (arg == "--fixed-dt") {
             float dt = 0;

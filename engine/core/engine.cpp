@@ -30,8 +30,7 @@ SceneObject* FindActiveIn(SceneObject& object, const std::string& name) {
 void CollectTagged(SceneObject& object, const std::string& tag, std::vector<SceneObject*>& out) {
     if (!object.ActiveSelf()) return;
     if (object.CompareTag(tag)) out.push_back(&object);
-    for (Transform* child : object.GetTransform().Children())
-        CollectTagged(child->Object(), tag, out);
+    for (Transform* child : object.GetTransform().Children()) CollectTagged(child->Object(), tag, out);
 }
 }  // namespace
 
@@ -424,8 +423,7 @@ void Engine::Frame(float deltaSeconds) {
     fixedAccumulator_ += Time::deltaTime;
     const float frameDelta = Time::deltaTime;
     int steps = 0;
-    while (fixedAccumulator_ + 1e-6 >= Time::fixedDeltaTime &&
-           steps < Time::maxFixedStepsPerFrame) {
+    while (fixedAccumulator_ + 1e-6 >= Time::fixedDeltaTime && steps < Time::maxFixedStepsPerFrame) {
         Time::deltaTime = Time::fixedDeltaTime;
         RunFixedStep();
         fixedAccumulator_ -= Time::fixedDeltaTime;

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
