@@ -46,9 +46,9 @@ private:
 };
 
 // Pixels past a piece's projected box that it may still change: rounding, and the outlines
-// marked around a mesh, which reach half their width and a pixel past its edges.
+// marked around a mesh.
 constexpr int PIECE_MARGIN = 1;
-constexpr int OUTLINE_MARGIN = static_cast<int>(SceneTarget::OUTLINE_WIDTH * 0.5f) + 2;
+constexpr int OUTLINE_MARGIN = SceneTarget::MARK_MARGIN;
 // A change in the scene reaches the window's pixels as far around it as the smoothing reads.
 constexpr int SMOOTHING_REACH = SceneTarget::SMOOTHING_REACH;
 
@@ -73,23 +73,6 @@ void Renderer::Impl::NoteDamage() {
     };
     auto note = [&](std::uint64_t hash, const PixelRect& rect) {
         damage.Add(phase, hash, phase == 0 ? rect.Grown(SMOOTHING_REACH, width, height) : rect);
-    };
-    auto pixelRect = [&](const Vec4* clipCorners, int count) {
-        Vec2 low{1e9f};
-        Vec2 high{-1e9f};
-        for (int i = 0; i < count; ++i) {
-            const Vec4& c = clipCorners[i];
-            if (c.w <= 0.0f) return clip;
-            const Vec2 pixel((c.x / c.w * 0.5f + 0.5f) * static_cast<float>(width),
-                             (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(height));
-            low = glm::min(low, pixel);
-            high = glm::max(high, pixel);
-        }
-        const int left = static_cast<int>(std::floor(low.x)) - PIECE_MARGIN;
-        const int bottom = static_cast<int>(std::floor(low.y)) - PIECE_MARGIN;
-        const int right = static_cast<int>(std::ceil(high.x)) + PIECE_MARGIN;
-        const int top = static_cast<int>(std::ceil(high.y)) + PIECE_MARGIN;
-        return PixelRect{left, bottom, right - left, top - bottom}.Intersection(clip);
     };
     refresh();
     for (const DrawCommand& c : recording.commands) {
@@ -158,7 +141,9 @@ void Renderer::Impl::NoteDamage() {
                         hash.Bytes(vertex);
                         corners[k] = viewProj * Vec4(vertex.position, 1.0f);
                     }
-                    vertexRects[v] = pixelRect(corners, 3);
+                    vertexRects[v] = ProjectedBounds(corners, 3, width, height)
+                                         .Grown(PIECE_MARGIN, width, height)
+                                         .Intersection(clip);
                     note(hash.Value(), vertexRects[v]);
                 }
                 break;

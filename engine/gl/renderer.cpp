@@ -578,13 +578,7 @@ void Renderer::Render(Engine& engine) {
     impl_->Submit();
 }
 
-bool Renderer::WarmUpShaders() {
-    if (impl_->warmNext >= impl_->warmSteps.size()) return false;
-    // A step draws a pixel into the window and the targets.
-    impl_->windowTouched = true;
-    impl_->keptValid = false;
-    return impl_->WarmUpStep();
-}
+bool Renderer::WarmUpShaders() { return impl_->WarmUpStep(); }
 
 bool Renderer::RenderIfChanged(Engine& engine) {
     impl_->Record(engine);
@@ -683,7 +677,9 @@ void Renderer::Impl::Submit(bool wholeFrame) {
     passClip = {0, 0, std::max(Screen::width, 1), std::max(Screen::height, 1)};
     keptFrame =
         wholeFrame && softwareDriver && samples == 0 && redrawOnlyChanges && PlanKeptFrame();
-    // A kept frame keeps the backdrop too, unless it is resolved whole.
+    // A kept frame keeps the backdrop too, unless it is resolved whole. Anything else drawn
+    // into the window (a whole frame, the overlays over one) leaves the next frame to be drawn
+    // whole.
     if (!keptFrame) {
         ClearBackdrop();
         windowTouched = true;
@@ -1108,19 +1104,16 @@ PixelRect Renderer::Impl::ScreenBounds(MeshView::Shape shape, const Mat4& modelV
 void Renderer::Impl::AddOutline(MeshView::Shape shape, const Mat4& modelViewProj,
                                 const PixelRect& bounds) {
     const MeshBuffers& m = meshes[static_cast<int>(shape)];
-    // As far as the marks reach past an edge.
-    const float reach = SceneTarget::OUTLINE_WIDTH * 0.5f + 1.0f;
     if (m.edges.empty()) {
-        const int margin = static_cast<int>(std::ceil(reach));
-        outlineTiles.AddRect(
-            bounds.Grown(margin, std::max(Screen::width, 1), std::max(Screen::height, 1)));
+        outlineTiles.AddRect(bounds.Grown(SceneTarget::MARK_MARGIN, std::max(Screen::width, 1),
+                                          std::max(Screen::height, 1)));
         return;
     }
     Vec4 clip[8];
     const std::size_t corners = std::min<std::size_t>(m.corners.size(), 8);
     for (std::size_t i = 0; i < corners; ++i) clip[i] = modelViewProj * Vec4(m.corners[i], 1.0f);
     for (std::size_t i = 0; i + 1 < m.edges.size(); i += 2) {
-        outlineTiles.AddSegment(clip[m.edges[i]], clip[m.edges[i + 1]], reach);
+        outlineTiles.AddSegment(clip[m.edges[i]], clip[m.edges[i + 1]], SceneTarget::MARK_REACH);
     }
 }
 
@@ -1128,10 +1121,8 @@ void Renderer::Impl::MarkOutlines(const std::vector<PixelRect>* within) {
     const int width = std::max(Screen::width, 1);
     const int height = std::max(Screen::height, 1);
     outlineTiles.Reset(width, height);
-    // As far as the marks reach past the shape (AddOutline's reach, rounded up).
-    const int reach = static_cast<int>(std::ceil(SceneTarget::OUTLINE_WIDTH * 0.5f + 1.0f));
     for (const FrameRecording::Outline& outline : recording.outlines) {
-        const PixelRect marked = outline.bounds.Grown(reach, width, height);
+        const PixelRect marked = outline.bounds.Grown(SceneTarget::MARK_MARGIN, width, height);
         if (within && std::none_of(within->begin(), within->end(),
                                    [&marked](const PixelRect& r) { return r.Overlaps(marked); })) {
             continue;
@@ -1458,18 +1449,13 @@ void Renderer::Impl::SpriteCorners(const SpriteView& view, Vec3 world[4]) {
     for (int i = 0; i < 4; ++i) world[i] = Vec3(model * Vec4(local[i], 1.0f));
 }
 
-PixelRect Renderer::Impl::SpriteScreenBounds(const SpriteView& view) const {
-    Vec3 world[4];
-    SpriteCorners(view, world);
-    const int width = std::max(Screen::width, 1);
-    const int height = std::max(Screen::height, 1);
+PixelRect Renderer::Impl::ProjectedBounds(const Vec4* clip, int count, int width, int height) {
     Vec2 low{1e9f};
     Vec2 high{-1e9f};
-    for (const Vec3& corner : world) {
-        const Vec4 clip = viewInfo.viewProj * Vec4(corner, 1.0f);
-        if (clip.w <= 0.0f) return {0, 0, width, height};
-        const Vec2 pixel((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width),
-                         (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height));
+    for (int i = 0; i < count; ++i) {
+        if (clip[i].w <= 0.0f) return {0, 0, width, height};
+        const Vec2 pixel((clip[i].x / clip[i].w * 0.5f + 0.5f) * static_cast<float>(width),
+                         (clip[i].y / clip[i].w * 0.5f + 0.5f) * static_cast<float>(height));
         low = glm::min(low, pixel);
         high = glm::max(high, pixel);
     }
@@ -1478,6 +1464,14 @@ PixelRect Renderer::Impl::SpriteScreenBounds(const SpriteView& view) const {
     return PixelRect{left, bottom, static_cast<int>(std::ceil(high.x)) - left + 1,
                      static_cast<int>(std::ceil(high.y)) - bottom + 1}
         .Grown(0, width, height);
+}
+
+PixelRect Renderer::Impl::SpriteScreenBounds(const SpriteView& view) const {
+    Vec3 world[4];
+    SpriteCorners(view, world);
+    Vec4 clip[4];
+    for (int i = 0; i < 4; ++i) clip[i] = viewInfo.viewProj * Vec4(world[i], 1.0f);
+    return ProjectedBounds(clip, 4, std::max(Screen::width, 1), std::max(Screen::height, 1));
 }
 
 void Renderer::Impl::EmitSprite(const SpriteView& view) {
@@ -1694,15 +1688,8 @@ std::string Renderer::GlVersion() const {
     return version ? version : "";
 }
 
-// Both draw into the window over the frame: the next frame is resolved into it whole.
-void Renderer::DrawAdOverlay(const LocalAdsService& ads) {
-    impl_->DrawAdOverlay(ads);
-    impl_->windowTouched = true;
-}
+void Renderer::DrawAdOverlay(const LocalAdsService& ads) { impl_->DrawAdOverlay(ads); }
 
-void Renderer::DrawFrameOverlay(const std::string& text) {
-    impl_->DrawFrameOverlay(text);
-    impl_->windowTouched = true;
-}
+void Renderer::DrawFrameOverlay(const std::string& text) { impl_->DrawFrameOverlay(text); }
 
 }  // namespace engine::gl

@@ -250,6 +250,9 @@ struct Renderer::Impl {
     // Where the sprite lies on the screen, in pixels; the whole screen when a corner is behind
     // the eye.
     PixelRect SpriteScreenBounds(const SpriteView& sprite) const;
+    // Where points in clip space lie on a screen of this size, in pixels, cut to it; the whole
+    // screen when one is behind the eye.
+    static PixelRect ProjectedBounds(const Vec4* clip, int count, int width, int height);
     void EmitSprite(const SpriteView& sprite);
     void EmitLine(const LineView& line);
     void EmitTrail(const TrailView& trail);

@@ -24,6 +24,11 @@ public:
     // Pixels: wide enough to take in the pixels on both sides of an edge, so that a step is
     // smoothed from both.
     static constexpr float OUTLINE_WIDTH = 3.0f;
+    // Pixels the marks reach past an edge: half a line, and one for rounding; and the same in
+    // whole pixels, for rectangles around a shape.
+    static constexpr float MARK_REACH = OUTLINE_WIDTH * 0.5f + 1.0f;
+    static constexpr int MARK_MARGIN =
+        static_cast<int>(MARK_REACH) + (MARK_REACH > static_cast<int>(MARK_REACH) ? 1 : 0);
     // Pixels around a pixel the smoothing reads (FXAA searches at most four along an edge).
     static constexpr int SMOOTHING_REACH = 5;
 

@@ -72,6 +72,9 @@ void Renderer::Impl::PlanWarmUp() {
 
 bool Renderer::Impl::WarmUpStep() {
     if (warmNext >= warmSteps.size()) return false;
+    // The step draws a pixel into the window and into the smoothing's copy.
+    windowTouched = true;
+    keptValid = false;
     const WarmStep& step = warmSteps[warmNext++];
     const int width = std::max(Screen::width, 1);
     const int height = std::max(Screen::height, 1);
