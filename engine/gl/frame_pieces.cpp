@@ -6,44 +6,14 @@
 // it. The damage becomes a few regions, and each a pass of the commands that draw inside it.
 #include <algorithm>
 #include <cmath>
-#include <cstring>  // for memcpy
 
 #include "engine/core/screen.h"
 #include "engine/gl/renderer_impl.h"
+#include "engine/gl/word_hash.h"
 
 namespace engine::gl {
 
 namespace {
-
-class PieceHash {
-public:
-    explicit PieceHash(std::uint64_t seed)
-        : h_(seed * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull) {}
-    PieceHash& Word(std::uint32_t word) {
-        h_ = (h_ ^ word) * 0x100000001b3ull;
-        h_ ^= h_ >> 29;
-        return *this;
-    }
-    PieceHash& Wide(std::uint64_t value) {
-        return Word(static_cast<std::uint32_t>(value))
-            .Word(static_cast<std::uint32_t>(value >> 32));
-    }
-    template <class T>
-    PieceHash& Bytes(const T& value) {
-        static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "hashed in four-byte words");
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-        for (std::size_t i = 0; i < sizeof(T); i += sizeof(std::uint32_t)) {
-            std::uint32_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            Word(word);
-        }
-        return *this;
-    }
-    std::uint64_t Value() const { return (h_ ^ (h_ >> 31)) * 0xbf58476d1ce4e5b9ull; }
-
-private:
-    std::uint64_t h_;
-};
 
 // Pixels past a piece's projected box that it may still change: rounding, and the outlines
 // marked around a mesh.
@@ -69,7 +39,7 @@ void Renderer::Impl::NoteDamage() {
     PixelRect clip = screen;
     Mat4 viewProj(1.0f);
     auto refresh = [&] {
-        context = PieceHash(phase).Bytes(state).Wide(program).Wide(clipHash).Value();
+        context = WordHash(phase).Bytes(state).Wide(program).Wide(clipHash).Value();
     };
     auto note = [&](std::uint64_t hash, const PixelRect& rect) {
         damage.Add(phase, hash, phase == 0 ? rect.Grown(SMOOTHING_REACH, width, height) : rect);
@@ -78,14 +48,14 @@ void Renderer::Impl::NoteDamage() {
     for (const DrawCommand& c : recording.commands) {
         switch (c.op) {
             case DrawCommand::CLEAR:
-                note(PieceHash(context).Bytes(c).Value(), clip);
+                note(WordHash(context).Bytes(c).Value(), clip);
                 break;
             case DrawCommand::STATE:
                 state = c;
                 refresh();
                 break;
             case DrawCommand::SCISSOR:
-                clipHash = PieceHash(1).Bytes(c).Value();
+                clipHash = WordHash(1).Bytes(c).Value();
                 clip = c.a ? PixelRect{static_cast<int>(c.b), static_cast<int>(c.c),
                                        static_cast<int>(c.d), static_cast<int>(c.e)}
                                  .Intersection(screen)
@@ -99,42 +69,38 @@ void Renderer::Impl::NoteDamage() {
                 clip = screen;
                 clipHash = 0;
                 refresh();
-                note(PieceHash(context).Bytes(c).Value(), screen);
+                note(WordHash(context).Bytes(c).Value(), screen);
                 break;
             case DrawCommand::MESH_PROGRAM:
-                program = PieceHash(2).Bytes(recording.meshUniforms[c.a]).Value();
+                program = WordHash(2).Bytes(recording.meshUniforms[c.a]).Value();
                 viewProj = recording.meshUniforms[c.a].viewProj;
                 refresh();
                 break;
             case DrawCommand::MESHES: {
                 const auto shape = static_cast<MeshView::Shape>(c.a);
-                const std::uint64_t draw = PieceHash(context)
-                                               .Word(c.a)
-                                               .Word(c.b)
-                                               .Wide(TextureStamp(c.b))
-                                               .Word(c.e)
-                                               .Value();
+                const std::uint64_t draw =
+                    WordHash(context).Word(c.a).Word(c.b).Wide(TextureStamp(c.b)).Word(c.e).Value();
                 for (std::uint32_t i = c.c; i < c.c + c.d; ++i) {
                     const MeshInstance& instance = recording.instances[i];
                     bool spans = false;
                     const PixelRect rect = ScreenBounds(shape, viewProj * instance.model, &spans)
                                                .Grown(OUTLINE_MARGIN, width, height)
                                                .Intersection(clip);
-                    note(PieceHash(draw).Bytes(instance).Value(), rect);
+                    note(WordHash(draw).Bytes(instance).Value(), rect);
                     instanceRects[i] = rect;
                 }
                 break;
             }
             case DrawCommand::BATCH_PROGRAM:
-                program = PieceHash(3).Bytes(recording.matrices[c.a]).Value();
+                program = WordHash(3).Bytes(recording.matrices[c.a]).Value();
                 viewProj = recording.matrices[c.a];
                 refresh();
                 break;
             case DrawCommand::BATCH: {
                 const std::uint64_t draw =
-                    PieceHash(context).Word(c.a).Wide(TextureStamp(c.a)).Value();
+                    WordHash(context).Word(c.a).Wide(TextureStamp(c.a)).Value();
                 for (std::uint32_t v = c.b; v + 2 < c.b + c.c; v += 3) {
-                    PieceHash hash(draw);
+                    WordHash hash(draw);
                     Vec4 corners[3];
                     for (int k = 0; k < 3; ++k) {
                         const BatchVertex& vertex = recording.vertices[v + k];

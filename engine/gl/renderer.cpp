@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>  // for memcpy
 #include <map>
 #include <set>
 #include <tuple>
@@ -22,6 +21,7 @@
 #include "engine/gl/gl_program.h"
 #include "engine/gl/meshes.h"
 #include "engine/gl/renderer_impl.h"
+#include "engine/gl/word_hash.h"
 #include "engine/physics/particle_emitter.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -192,29 +192,14 @@ void FrameRecording::Clear() {
     drawCalls = 0;
 }
 
-namespace {
-template <class T>
-std::uint64_t HashBytes(std::uint64_t h, const std::vector<T>& items) {
-    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "hashed in four-byte words");
-    const std::size_t words = items.size() * sizeof(T) / sizeof(std::uint32_t);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(items.data());
-    for (std::size_t i = 0; i < words; ++i) {
-        std::uint32_t word;
-        std::memcpy(&word, bytes + i * sizeof word, sizeof word);
-        h = (h ^ word) * 0x100000001b3ull;
-        h ^= h >> 29;
-    }
-    return (h ^ words) * 0x9e3779b97f4a7c15ull;
-}
-}  // namespace
-
 std::uint64_t FrameRecording::Hash() const {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    h = HashBytes(h, commands);
-    h = HashBytes(h, vertices);
-    h = HashBytes(h, instances);
-    h = HashBytes(h, meshUniforms);
-    return HashBytes(h, matrices);
+    return WordHash()
+        .Items(commands)
+        .Items(vertices)
+        .Items(instances)
+        .Items(meshUniforms)
+        .Items(matrices)
+        .Value();
 }
 
 // --- TriangleBatch -----------------------------------------------------------------------
