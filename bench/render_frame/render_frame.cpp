@@ -1,12 +1,12 @@
 // Cost of rendering one frame at 540 x 960 on SDL's offscreen driver: a stress scene (1,000
 // lit cubes, 500 sprites, 50 texts) against an empty scene as the baseline, and the games'
 // own scenes in play (the launcher, the space shooter with its formation in, the wall game
-// while firing, the bubble shooter while aiming, the pillar game with a volley out), each as the
-// renderer chooses to draw it, with 4x multisampling, and drawn whole each frame; the games play on
-// between the frames, which are measured alone. Each frame ends with glFinish so the GPU's
-// (or llvmpipe's) work is inside the measurement. "pixels_shaded" counts the fragment shader's runs
-// in a frame (the driver's pipeline statistics; the samples that passed the depth test where it has
-// none).
+// while firing and aiming, the bubble shooter while aiming, the pillar game with a volley out),
+// each as the renderer chooses to draw it, with 4x multisampling, and drawn whole each frame; the
+// games play on between the frames, which are measured alone. Each frame ends with glFinish so the
+// GPU's (or llvmpipe's) work is inside the measurement. "pixels_shaded" counts the fragment
+// shader's runs in a frame (the driver's pipeline statistics; the samples that passed the depth
+// test where it has none).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -132,13 +132,32 @@ void SpaceInPlay(Harness& h) {
     }
 }
 
+Vec3 WallPad(Harness& h) {
+    SceneObject* pad = h.Find("Canvas/LevelWallBombingUI/AimTouchArea");
+    return pad ? pad->GetTransform().Position() : Vec3(405, 132, 0);
+}
+
 void WallWhileFiring(Harness& h) {
     // The finger held on the aiming pad: a ball every 0.8 s knocks cubes down.
     h.StepFrames(2);
-    SceneObject* pad = h.Find("Canvas/LevelWallBombingUI/AimTouchArea");
-    const Vec3 at = pad ? pad->GetTransform().Position() : Vec3(405, 132, 0);
+    const Vec3 at = WallPad(h);
     h.PointerDown(at.x, at.y);
     h.StepSeconds(4.0f);
+}
+
+// How the game plays on between two measured frames.
+using Play = void (*)(Harness&, int frame);
+
+void StepOn(Harness& h, int) { h.StepFrames(1); }
+
+void WallAiming(Harness& h, int frame) {
+    // The finger circles a little on the pad, as in scripts/measure-window: the gun turns with
+    // it every frame.
+    const Vec3 at = WallPad(h);
+    const float t = static_cast<float>(frame) / 60.0f;
+    constexpr float RADIUS = 27.0f;
+    h.PointerDrag(at.x + RADIUS * std::cos(t * 2.0f), at.y + RADIUS * std::sin(t * 2.0f));
+    h.StepFrames(1);
 }
 
 void BubbleWhileAiming(Harness& h) {
@@ -169,7 +188,7 @@ void PillarVolleyOut(Harness& h) {
 enum class Drawing { CHOSEN, MULTISAMPLED, WHOLE };
 
 void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
-              Warmup warmup = NoWarmup, Drawing drawing = Drawing::CHOSEN) {
+              Warmup warmup = NoWarmup, Drawing drawing = Drawing::CHOSEN, Play play = StepOn) {
     Context& gl = Gl();
     gl::Renderer* renderer = drawing == Drawing::MULTISAMPLED ? gl.multisampled.get()
                              : drawing == Drawing::WHOLE      ? gl.whole.get()
@@ -187,9 +206,10 @@ void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
     // The game plays on between frames, as it does in a window; only the frames are measured.
     double cpu = 0.0;
     double redrawn = 0.0;
+    int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        h.StepFrames(1);
+        play(h, frame++);
         state.ResumeTiming();
         const double before = FrameStats::ProcessCpuSeconds();
         renderer->Render(h.GetEngine());
@@ -201,7 +221,7 @@ void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
     const auto frames = static_cast<double>(state.iterations());
     state.counters["process_cpu_ms"] = cpu * 1000.0 / frames;
     state.counters["screens_redrawn"] = redrawn / frames / (540.0 * 960.0);
-    h.StepFrames(1);
+    play(h, frame);
     GLuint query = 0;
     glGenQueries(1, &query);
     glBeginQuery(gl.pixelQuery, query);
@@ -230,7 +250,7 @@ void BM_RenderSpaceInPlay(benchmark::State& state) {
     RunScene(state, SPACE_SHOOTER_SCENE, BuildSpaceShooterScene, SpaceInPlay, DrawingOf(state));
 }
 void BM_RenderWallWhileFiring(benchmark::State& state) {
-    RunScene(state, "SmashIt", BuildSmashItScene, WallWhileFiring, DrawingOf(state));
+    RunScene(state, "SmashIt", BuildSmashItScene, WallWhileFiring, DrawingOf(state), WallAiming);
 }
 void BM_RenderBubbleWhileAiming(benchmark::State& state) {
     RunScene(state, BUBBLE_SHOOTER_SCENE, BuildBubbleShooterScene, BubbleWhileAiming,
@@ -248,12 +268,30 @@ BENCHMARK(BM_RenderStressScene)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-// Argument: 0 as the renderer chooses, 1 with 4x multisampling, 2 each frame drawn whole.
-BENCHMARK(BM_RenderLauncher)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderSpaceInPlay)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderWallWhileFiring)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderBubbleWhileAiming)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPillarVolleyOut)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+// Argument: 0 as the renderer chooses, 1 with 4x multisampling, 2 each frame drawn whole. The
+// same number of frames each time (five seconds of play), so that every run and every way of
+// drawing measures the same frames.
+constexpr benchmark::IterationCount GAME_FRAMES = 300;
+BENCHMARK(BM_RenderLauncher)
+    ->DenseRange(0, 2)
+    ->Iterations(GAME_FRAMES)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSpaceInPlay)
+    ->DenseRange(0, 2)
+    ->Iterations(GAME_FRAMES)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderWallWhileFiring)
+    ->DenseRange(0, 2)
+    ->Iterations(GAME_FRAMES)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBubbleWhileAiming)
+    ->DenseRange(0, 2)
+    ->Iterations(GAME_FRAMES)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPillarVolleyOut)
+    ->DenseRange(0, 2)
+    ->Iterations(GAME_FRAMES)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,8 +10,8 @@ void FrameDamage::Begin(int width, int height) {
     for (std::vector<Piece>& pieces : pieces_) pieces.clear();
 }
 
-void FrameDamage::Add(int phase, std::uint64_t hash, const PixelRect& rect) {
-    pieces_[phase].push_back({hash, rect});
+void FrameDamage::Add(int phase, std::uint64_t hash, const PixelRect& rect, bool opaque) {
+    pieces_[phase].push_back({hash, rect, opaque});
 }
 
 void FrameDamage::Forget() { forgotten_ = true; }
@@ -51,20 +51,55 @@ void FrameDamage::Compare(const std::vector<Piece>& before, const std::vector<Pi
         matched_[i] = sorted_[at].second;
         stayed[sorted_[at].second] = true;
     }
-    // The matched pieces that keep their order are the longest run of them whose places
-    // before rise; the others moved among them.
+    // A matched piece's rank is its place before, where the opaque pieces between two others
+    // share one rank (even), and each other piece has its own (odd): the order of ranks is the
+    // order that counts.
+    ranks_.assign(before.size(), 0);
+    std::uint32_t others = 0;
+    for (std::size_t j = 0; j < before.size(); ++j) {
+        if (!stayed[j]) continue;
+        if (before[j].opaque) {
+            ranks_[j] = 2 * others;
+        } else {
+            ranks_[j] = 2 * others + 1;
+            ++others;
+        }
+    }
+    // The matched pieces now, in their order, but each run of opaque ones (with no other
+    // matched piece between) sorted by rank, since it may stand in any order.
+    sequence_.clear();
+    for (std::size_t i = 0; i < now.size();) {
+        if (matched_[i] < 0) {
+            ++i;
+            continue;
+        }
+        if (!now[i].opaque) {
+            sequence_.push_back(static_cast<std::uint32_t>(i++));
+            continue;
+        }
+        const std::size_t run = sequence_.size();
+        for (; i < now.size() && (matched_[i] < 0 || now[i].opaque); ++i) {
+            if (matched_[i] >= 0) sequence_.push_back(static_cast<std::uint32_t>(i));
+        }
+        std::stable_sort(sequence_.begin() + static_cast<std::ptrdiff_t>(run), sequence_.end(),
+                         [this](std::uint32_t a, std::uint32_t b) {
+                             return ranks_[matched_[a]] < ranks_[matched_[b]];
+                         });
+    }
+    // The pieces that keep their order are the longest run of that sequence whose ranks do
+    // not fall; the others moved among them.
+    auto rank = [this](std::uint32_t i) { return ranks_[matched_[i]]; };
     tails_.clear();
     links_.assign(now.size(), -1);
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (matched_[i] < 0) continue;
-        const auto slot = std::lower_bound(
-            tails_.begin(), tails_.end(), matched_[i],
-            [this](std::uint32_t tail, std::int64_t place) { return matched_[tail] < place; });
+    for (const std::uint32_t i : sequence_) {
+        const auto slot = std::upper_bound(
+            tails_.begin(), tails_.end(), rank(i),
+            [&rank](std::uint32_t place, std::uint32_t tail) { return place < rank(tail); });
         if (slot != tails_.begin()) links_[i] = *(slot - 1);
         if (slot == tails_.end()) {
-            tails_.push_back(static_cast<std::uint32_t>(i));
+            tails_.push_back(i);
         } else {
-            *slot = static_cast<std::uint32_t>(i);
+            *slot = i;
         }
     }
     kept_.assign(now.size(), false);

@@ -3,7 +3,11 @@
 // each with a hash of everything that decides its pixels and the rectangle its pixels can lie
 // in. A pixel covered by the same pieces in the same order in both frames comes out the same,
 // so the damage is where pieces were added, taken away or changed, and where a piece that
-// stayed the same moved in the order among the others that stayed.
+// stayed the same moved in the order among the others that stayed. Opaque pieces (drawn
+// without blending, with the depth test and depth writes) come out the same in any order
+// among themselves: the nearest wins. Only their order against the other pieces counts, so
+// the opaque things a renderer sorts front to back do not damage the frame by moving in that
+// order.
 //
 // Pieces are noted in phases that are drawn apart (the scene, then what goes over it): a
 // phase's damage is its own, and a piece never moves from one phase to another.
@@ -23,7 +27,7 @@ public:
 
     // Starts noting a frame on a screen of this many pixels.
     void Begin(int width, int height);
-    void Add(int phase, std::uint64_t hash, const PixelRect& rect);
+    void Add(int phase, std::uint64_t hash, const PixelRect& rect, bool opaque = false);
     // Compares the frame noted with the one before it, which it then replaces. Damaged whole
     // when there is none to compare with, the screen's size changed, or after Forget.
     void Finish();
@@ -39,6 +43,7 @@ private:
     struct Piece {
         std::uint64_t hash;
         PixelRect rect;
+        bool opaque;
     };
     void Compare(const std::vector<Piece>& before, const std::vector<Piece>& now,
                  ScreenTiles& damage);
@@ -56,6 +61,8 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted_;
     std::vector<std::uint32_t> taken_;
     std::vector<std::int64_t> matched_;
+    std::vector<std::uint32_t> ranks_;
+    std::vector<std::uint32_t> sequence_;
     std::vector<std::uint32_t> tails_;
     std::vector<std::int64_t> links_;
     std::vector<bool> kept_;

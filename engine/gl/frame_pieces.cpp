@@ -38,11 +38,14 @@ void Renderer::Impl::NoteDamage() {
     std::uint64_t clipHash = 0;
     PixelRect clip = screen;
     Mat4 viewProj(1.0f);
+    bool opaque = false;  // drawn without blending, with the depth test and depth writes
     auto refresh = [&] {
         context = WordHash(phase).Bytes(state).Wide(program).Wide(clipHash).Value();
+        opaque = state.a == 0 && state.b != 0 && state.c != 0;
     };
-    auto note = [&](std::uint64_t hash, const PixelRect& rect) {
-        damage.Add(phase, hash, phase == 0 ? rect.Grown(SMOOTHING_REACH, width, height) : rect);
+    auto note = [&](std::uint64_t hash, const PixelRect& rect, bool drawnOpaque = false) {
+        damage.Add(phase, hash, phase == 0 ? rect.Grown(SMOOTHING_REACH, width, height) : rect,
+                   drawnOpaque);
     };
     refresh();
     for (const DrawCommand& c : recording.commands) {
@@ -86,11 +89,14 @@ void Renderer::Impl::NoteDamage() {
                     const PixelRect rect = ScreenBounds(shape, viewProj * instance.model, &spans)
                                                .Grown(OUTLINE_MARGIN, width, height)
                                                .Intersection(clip);
-                    note(WordHash(draw).Bytes(instance).Value(), rect);
+                    note(WordHash(draw).Bytes(instance).Value(), rect, opaque);
                     instanceRects[i] = rect;
                 }
                 break;
             }
+            case DrawCommand::OUTLINES:
+                // Marks for the smoothing, where the meshes noted before lie.
+                break;
             case DrawCommand::BATCH_PROGRAM:
                 program = WordHash(3).Bytes(recording.matrices[c.a]).Value();
                 viewProj = recording.matrices[c.a];
@@ -110,7 +116,7 @@ void Renderer::Impl::NoteDamage() {
                     vertexRects[v] = ProjectedBounds(corners, 3, width, height)
                                          .Grown(PIECE_MARGIN, width, height)
                                          .Intersection(clip);
-                    note(hash.Value(), vertexRects[v]);
+                    note(hash.Value(), vertexRects[v], opaque);
                 }
                 break;
             }
@@ -203,7 +209,7 @@ bool Renderer::Impl::WindowShowsKeptFrame() {
 void Renderer::Impl::PlanPass(std::size_t begin, std::size_t end, const PixelRect& clip) {
     for (std::size_t i = begin; i < end; ++i) {
         DrawCommand c = recording.commands[i];
-        if (c.op == DrawCommand::MESHES) {
+        if (c.op == DrawCommand::MESHES || c.op == DrawCommand::OUTLINES) {
             std::uint32_t inside = 0;
             for (std::uint32_t k = c.c; k < c.c + c.d; ++k)
                 inside += instanceRects[k].Overlaps(clip);

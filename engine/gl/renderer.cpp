@@ -830,6 +830,9 @@ void Renderer::Impl::Execute(const DrawCommand* begin, const DrawCommand* end) {
                 target.ClearMarksUnder(blending);
                 SubmitMeshes(c, depthWrites);
                 break;
+            case DrawCommand::OUTLINES:
+                SubmitOutlines(c, depthWrites);
+                break;
             case DrawCommand::BATCH_PROGRAM:
                 glUseProgram(batchProgram);
                 glUniformMatrix4fv(batchViewProj, 1, GL_FALSE, &recording.matrices[c.a][0][0]);
@@ -1153,7 +1156,7 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     ++recording.drawCalls;
 }
 
-void Renderer::Impl::SubmitMeshes(const DrawCommand& c, bool depthWrites) {
+void Renderer::Impl::BindInstances(const DrawCommand& c) {
     const MeshBuffers& m = meshes[c.a];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -1173,11 +1176,22 @@ void Renderer::Impl::SubmitMeshes(const DrawCommand& c, bool depthWrites) {
     point(11, 4, offsetof(MeshInstance, color));
     point(12, 4, offsetof(MeshInstance, uvRect));
     point(13, 4, offsetof(MeshInstance, flags));
+}
+
+void Renderer::Impl::SubmitMeshes(const DrawCommand& c, bool depthWrites) {
+    const MeshBuffers& m = meshes[c.a];
+    BindInstances(c);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, c.b);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(c.d));
-    if (!c.e || target.Current() != SceneTarget::Mode::SMOOTHED) return;
+    if (c.e) SubmitOutlines(c, depthWrites);
+}
+
+void Renderer::Impl::SubmitOutlines(const DrawCommand& c, bool depthWrites) {
+    if (target.Current() != SceneTarget::Mode::SMOOTHED) return;
+    const MeshBuffers& m = meshes[c.a];
+    if (c.op == DrawCommand::OUTLINES) BindInstances(c);
     target.BeginOutlines();
     // A line along a face's edge lies on the face: pulled a hair toward the eye, it passes the
     // depth test against its own face but not against what lies in front of it.
@@ -1333,12 +1347,24 @@ void Renderer::Impl::DrawOpaqueMeshes() {
     std::sort(ordered.begin(), ordered.end(),
               [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
     UseMeshProgram();
+    // The edges of the opaque groups are marked after all of them, against the depth they
+    // leave: the marks then do not depend on the order the groups are drawn in, which changes
+    // as things move while what shows stays the same.
+    std::vector<DrawCommand> outlines;
     for (const Group& group : ordered) {
         const auto& [shape, texture, mirrored] = *group.key;
-        SetState(blended.count(*group.key) > 0, true, true, false);
+        const bool blends = blended.count(*group.key) > 0;
+        SetState(blends, true, true, false);
         DrawMeshInstances(static_cast<MeshView::Shape>(shape), texture, group.instances.data(),
                           group.instances.size(), true, mirrored);
+        DrawCommand& drawn = recording.commands.back();
+        if (!blends && drawn.op == DrawCommand::MESHES && drawn.e) {
+            drawn.e = 0;
+            outlines.push_back(drawn);
+            outlines.back().op = DrawCommand::OUTLINES;
+        }
     }
+    recording.commands.insert(recording.commands.end(), outlines.begin(), outlines.end());
     SetState(true, true, true, false);
 }
 

@@ -73,9 +73,11 @@ struct DrawCommand {
         RESOLVE,       // the scene target into the window
         MESH_PROGRAM,  // a: index of the MeshUniforms
         MESHES,        // a: shape, b: texture, c: first instance, d: instances,
-                       // e: 1 when its edges are to be smoothed
+                       // e: 1 when its edges are to be smoothed and marked right after
         BATCH_PROGRAM,  // a: index of the view-projection matrix
         BATCH,          // a: texture, b: first vertex, c: vertices
+        OUTLINES,       // a..d as MESHES: the edges to smooth of meshes drawn before, marked
+                        // once all the opaque ones are in the depth buffer
     };
     std::uint32_t op = CLEAR;
     std::uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -244,6 +246,10 @@ struct Renderer::Impl {
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
                            std::size_t count, bool cullBackFaces, bool clockwise = false);
     void SubmitMeshes(const DrawCommand& command, bool depthWrites = true);
+    // Marks the edges of the meshes of a MESHES or OUTLINES command, when smoothing.
+    void SubmitOutlines(const DrawCommand& command, bool depthWrites);
+    // Points the instance attributes at the command's first instance.
+    void BindInstances(const DrawCommand& command);
     MeshInstance MakeInstance(const MeshView& mesh) const;
     void UseMeshProgram();
     static void SpriteCorners(const SpriteView& sprite, Vec3 world[4]);

@@ -1,5 +1,5 @@
 // Where a frame differs from the one before, from the pieces each draws: changed, added, gone
-// and reordered pieces, first frames and phases.
+// and reordered pieces (opaque ones free among themselves), first frames and phases.
 #include "engine/gl/frame_damage.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +17,25 @@ constexpr int H = 960;
 struct Piece {
     std::uint64_t hash;
     PixelRect rect;
+    bool opaque = false;
 };
 
 const std::vector<Piece> FRAME = {
-    {1, {0, 0, W, H}},        // a clear
-    {2, {40, 40, 50, 50}},    // a cube
-    {3, {300, 500, 60, 60}},  // a sprite
-    {4, {320, 520, 60, 60}},  // a see-through sprite over it
-    {5, {100, 800, 40, 40}},  // a particle
-    {5, {200, 800, 40, 40}},  // and one like it
+    {1, {0, 0, W, H}},              // a clear
+    {2, {40, 40, 50, 50}},          // a cube
+    {3, {300, 500, 60, 60}},        // a sprite
+    {4, {320, 520, 60, 60}},        // a see-through sprite over it
+    {5, {100, 800, 40, 40}},        // a particle
+    {5, {200, 800, 40, 40}},        // and one like it
+    {6, {100, 300, 60, 60}, true},  // opaque meshes, drawn front to back
+    {7, {130, 330, 60, 60}, true},  // behind the one before
+    {8, {150, 340, 60, 60}},        // a see-through sprite over both
+    {9, {400, 300, 50, 50}, true},  // an opaque mesh drawn after it
 };
 
 void Note(FrameDamage& damage, const std::vector<Piece>& pieces, int phase = 0) {
     damage.Begin(W, H);
-    for (const Piece& p : pieces) damage.Add(phase, p.hash, p.rect);
+    for (const Piece& p : pieces) damage.Add(phase, p.hash, p.rect, p.opaque);
     damage.Finish();
 }
 
@@ -67,13 +72,25 @@ TEST(FrameDamage, OnlyWhatChangedAddedWentOrMovedInTheOrderIsDamaged) {
          {{455, 105}},
          {{60, 60}, {330, 530}}},
         {"one of two alike pieces gone",
-         [](std::vector<Piece>& f) { f.pop_back(); },
+         [](std::vector<Piece>& f) { f.erase(f.begin() + 5); },
          {{210, 810}},
          {{60, 60}}},
         {"two overlapping pieces swapped in the order",
          [](std::vector<Piece>& f) { std::swap(f[2], f[3]); },
          {{330, 530}},
          {{60, 60}, {110, 810}}},
+        {"two opaque pieces swapped: the depth test picks the same pixels",
+         [](std::vector<Piece>& f) { std::swap(f[6], f[7]); },
+         {},
+         {{140, 340}, {60, 60}}},
+        {"an opaque piece moved before a see-through one it was drawn after",
+         [](std::vector<Piece>& f) { std::rotate(f.begin() + 8, f.begin() + 9, f.begin() + 10); },
+         {{420, 320}},
+         {{140, 340}, {60, 60}}},
+        {"an opaque piece moved after a see-through one it was drawn before",
+         [](std::vector<Piece>& f) { std::swap(f[7], f[8]); },
+         {{180, 370}},
+         {{110, 310}, {420, 320}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -790,6 +790,13 @@ TEST_F(PartialRenderTest, AFrameRedrawnOnlyWhereItChangedMatchesTheWholeFrameAtA
         }
         CreateObject("Ball")->AddComponent<MeshView>(MeshView::Shape::SPHERE,
                                                      Color{0.8f, 0.2f, 0.2f, 1});
+        // A still bead half behind a still cube. The opaque meshes are drawn front to back by
+        // kinds, and the ball's depth turns the spheres' and the cubes' order, so the two swap
+        // places while neither changes.
+        SceneObject* bead = CreateObject("Bead");
+        bead->GetTransform().SetPosition({-2.2f, -1.2f, 0.8f});
+        bead->GetTransform().SetLocalScale({0.6f, 0.6f, 0.6f});
+        bead->AddComponent<MeshView>(MeshView::Shape::SPHERE, Color{0.9f, 0.8f, 0.1f, 1});
         // A see-through sprite the ball passes in front of and behind, and a picture.
         SceneObject* veil = CreateObject("Veil");
         veil->GetTransform().SetPosition({0.5f, 1.0f, 0});
