@@ -177,6 +177,31 @@ bool OnLayer(const Component& c, std::uint32_t mask) {
     return layer < 0 || layer >= 32 || (mask & (1u << static_cast<unsigned>(layer))) != 0;
 }
 
+// Where a sphere of the model's space (an ellipsoid in the world's) lies along one axis of
+// the view, in normalised device units, seen through `modelViewProj`: between the two planes
+// through the eye that touch it, found as the roots of the quadratic their tilt solves. False
+// when the sphere reaches the eye's plane, where it has no such bound.
+bool SphereSpan(const Mat4& modelViewProj, int axis, const Vec3& centre, float radius,
+                float* low, float* high) {
+    const Vec4 row(modelViewProj[0][axis], modelViewProj[1][axis], modelViewProj[2][axis],
+                   modelViewProj[3][axis]);
+    const Vec4 eye(modelViewProj[0][3], modelViewProj[1][3], modelViewProj[2][3],
+                   modelViewProj[3][3]);
+    const Vec3 u(row);
+    const Vec3 v(eye);
+    const float a = glm::dot(u, centre) + row.w;
+    const float b = glm::dot(v, centre) + eye.w;
+    if (b - radius * glm::length(v) <= 0.0f) return false;
+    const float r2 = radius * radius;
+    const float squared = b * b - r2 * glm::dot(v, v);
+    const float linear = a * b - r2 * glm::dot(u, v);
+    const float constant = a * a - r2 * glm::dot(u, u);
+    const float root = std::sqrt(std::max(linear * linear - squared * constant, 0.0f));
+    *low = (linear - root) / squared;
+    *high = (linear + root) / squared;
+    return true;
+}
+
 }  // namespace
 
 // --- Recording -------------------------------------------------------------------------
@@ -1060,8 +1085,28 @@ PixelRect Renderer::Impl::ScreenBounds(MeshView::Shape shape, const Mat4& modelV
     float right = -1.0f;
     float bottom = 1.0f;
     float top = -1.0f;
+    // A round shape's own outline is much smaller than its box's once the box turns: a sphere,
+    // or a capsule (two spheres and what lies between them).
+    bool round = false;
+    if (shape == MeshView::Shape::SPHERE || shape == MeshView::Shape::CAPSULE) {
+        const float ends = shape == MeshView::Shape::CAPSULE ? half.y - half.x : 0.0f;
+        round = true;
+        for (const float y : {-ends, ends}) {
+            float low[2];
+            float high[2];
+            for (int axis = 0; axis < 2 && round; ++axis) {
+                round = SphereSpan(modelViewProj, axis, {0.0f, y, 0.0f}, half.x, &low[axis],
+                                   &high[axis]);
+            }
+            if (!round) break;
+            left = std::min(left, low[0]);
+            right = std::max(right, high[0]);
+            bottom = std::min(bottom, low[1]);
+            top = std::max(top, high[1]);
+        }
+    }
     bool behindTheEye = false;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8 && !round; ++i) {
         const Vec4 corner((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
                           (i & 4) ? half.z : -half.z, 1.0f);
         const Vec4 clip = modelViewProj * corner;

@@ -233,9 +233,9 @@ struct Renderer::Impl {
     void DrawOpaqueSprites();
     bool IsOpaqueSprite(const SpriteView& sprite);
     void DrawTransparent();
-    // Where a shape's box lies on the screen, in pixels, seen through `modelViewProj`; the
-    // whole screen when a corner is behind the eye. `spansTheView` says whether it reaches past
-    // the left and right edges.
+    // Where a shape lies on the screen, in pixels, seen through `modelViewProj`: its box, or
+    // for a round shape its own outline; the whole screen when the box reaches behind the eye.
+    // `spansTheView` says whether it reaches past the left and right edges.
     PixelRect ScreenBounds(MeshView::Shape shape, const Mat4& modelViewProj,
                            bool* spansTheView) const;
     // Notes where the edges of a mesh to smooth lie.

@@ -143,8 +143,8 @@ void SceneTarget::Begin(Mode mode, int samples, int width, int height) {
     }
 }
 
-// Opaque draws leave the stencil alone, so they pay no stencil work: they are drawn front to
-// back, and the outlines marked before them stay where they still show.
+// Opaque draws leave the stencil alone, so they pay no stencil work; the outlines of opaque
+// meshes are marked once they are all drawn, where they still show.
 void SceneTarget::ClearMarksUnder(bool clear) {
     if (mode_ != Mode::SMOOTHED) return;
     if (clear) {

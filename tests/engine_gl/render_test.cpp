@@ -797,6 +797,12 @@ TEST_F(PartialRenderTest, AFrameRedrawnOnlyWhereItChangedMatchesTheWholeFrameAtA
         bead->GetTransform().SetPosition({-2.2f, -1.2f, 0.8f});
         bead->GetTransform().SetLocalScale({0.6f, 0.6f, 0.6f});
         bead->AddComponent<MeshView>(MeshView::Shape::SPHERE, Color{0.9f, 0.8f, 0.1f, 1});
+        // A round shape's box is bigger than the shape: a pill that tumbles, drawn and damaged
+        // by its own outline.
+        SceneObject* pill = CreateObject("Pill");
+        pill->GetTransform().SetPosition({2.0f, -0.2f, -1.0f});
+        pill->GetTransform().SetLocalScale({0.5f, 0.8f, 0.5f});
+        pill->AddComponent<MeshView>(MeshView::Shape::CAPSULE, Color{0.3f, 0.5f, 0.9f, 1});
         // A see-through sprite the ball passes in front of and behind, and a picture.
         SceneObject* veil = CreateObject("Veil");
         veil->GetTransform().SetPosition({0.5f, 1.0f, 0});
@@ -840,6 +846,7 @@ TEST_F(PartialRenderTest, AFrameRedrawnOnlyWhereItChangedMatchesTheWholeFrameAtA
             run.Find("Ball")->GetTransform().SetPosition(
                 {2.5f * std::sin(t * 3.0f), 1.0f, 1.5f * std::cos(t * 3.0f)});
             run.Find("Cube2")->GetTransform().SetEulerAngles({20, 90.0f * t, 0});
+            run.Find("Pill")->GetTransform().SetEulerAngles({40.0f * t, 0, 150.0f * t});
             run.Find("Cube4")->SetActive(static_cast<int>(t * 5.0f) % 2 == 0);
             run.Find("Glass")->GetComponent<SpriteView>()->sortingOrder =
                 static_cast<int>(t * 8.0f) % 2 == 0 ? 1 : -1;
