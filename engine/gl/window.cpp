@@ -40,7 +40,7 @@ void SetContextAttributes() {
 
 int SoftwareThreads(const WindowDef& def) {
     if (def.softwareThreads > 0) return def.softwareThreads;
-    constexpr int PIXELS_PER_THREAD = 128 * 1024;
+    constexpr int PIXELS_PER_THREAD = 192 * 1024;
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int pixels = def.width * def.height;
     const int wanted = std::clamp((pixels + PIXELS_PER_THREAD / 2) / PIXELS_PER_THREAD, 2, 8);

@@ -37,9 +37,10 @@ struct WindowDef {
     // display when it would not lie wholly on one. Unset: centred.
     std::optional<WindowPlacement> placement;
     // Threads of Mesa's software driver (llvmpipe) when LP_NUM_THREADS does not say; 0 fits
-    // them to the window: one per 128k pixels (four for 540 x 960), two to eight, at most one
-    // per core. A phone-sized frame keeps a few busy, while one per core mostly costs handing
-    // out the work. Hardware drivers never read it.
+    // them to the window: one per 192k pixels (three for 540 x 960), two to eight, at most one
+    // per core. A frame is mostly redrawn only where it changed, a part of the window that
+    // three keep up with at 60 frames a second even on a busy machine (two miss frames then),
+    // while each thread more costs handing out the work. Hardware drivers never read it.
     int softwareThreads = 0;
 };
 
