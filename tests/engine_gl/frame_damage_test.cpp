@@ -30,7 +30,7 @@ const std::vector<Piece> FRAME = {
     {6, {100, 300, 60, 60}, true},  // opaque meshes, drawn front to back
     {7, {130, 330, 60, 60}, true},  // behind the one before
     {8, {150, 340, 60, 60}},        // a see-through sprite over both
-    {9, {400, 300, 50, 50}, true},  // an opaque mesh drawn after it
+    {9, {180, 360, 50, 50}, true},  // an opaque mesh drawn after it, across it
 };
 
 void Note(FrameDamage& damage, const std::vector<Piece>& pieces, int phase = 0) {
@@ -85,12 +85,12 @@ TEST(FrameDamage, OnlyWhatChangedAddedWentOrMovedInTheOrderIsDamaged) {
          {{140, 340}, {60, 60}}},
         {"an opaque piece moved before a see-through one it was drawn after",
          [](std::vector<Piece>& f) { std::rotate(f.begin() + 8, f.begin() + 9, f.begin() + 10); },
-         {{420, 320}},
+         {{190, 370}},
          {{140, 340}, {60, 60}}},
         {"an opaque piece moved after a see-through one it was drawn before",
          [](std::vector<Piece>& f) { std::swap(f[7], f[8]); },
          {{180, 370}},
-         {{110, 310}, {420, 320}}},
+         {{110, 310}, {60, 60}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
