@@ -207,9 +207,19 @@ bool Renderer::Impl::WindowShowsKeptFrame() {
 }
 
 void Renderer::Impl::PlanPass(std::size_t begin, std::size_t end, const PixelRect& clip) {
+    // The instances a pass keeps of each mesh draw, by the draw's own first instance: the
+    // outlines marked later for the same instances take the same ones.
+    std::vector<std::pair<std::uint32_t, DrawCommand>> kept;
     for (std::size_t i = begin; i < end; ++i) {
         DrawCommand c = recording.commands[i];
-        if (c.op == DrawCommand::MESHES || c.op == DrawCommand::OUTLINES) {
+        if (c.op == DrawCommand::OUTLINES) {
+            const auto same = std::find_if(kept.begin(), kept.end(),
+                                           [&c](const auto& k) { return k.first == c.c; });
+            if (same == kept.end()) continue;  // none of them reach into the pass
+            c.c = same->second.c;
+            c.d = same->second.d;
+        } else if (c.op == DrawCommand::MESHES) {
+            const std::uint32_t original = c.c;
             std::uint32_t inside = 0;
             for (std::uint32_t k = c.c; k < c.c + c.d; ++k)
                 inside += instanceRects[k].Overlaps(clip);
@@ -224,6 +234,7 @@ void Renderer::Impl::PlanPass(std::size_t begin, std::size_t end, const PixelRec
                 c.c = first;
                 c.d = inside;
             }
+            kept.emplace_back(original, c);
         } else if (c.op == DrawCommand::BATCH) {
             std::uint32_t inside = 0;
             for (std::uint32_t v = c.b; v + 2 < c.b + c.c; v += 3)

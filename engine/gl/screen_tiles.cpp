@@ -164,7 +164,14 @@ std::vector<PixelRect> ScreenTiles::Covering(std::size_t count) const {
 
 int ScreenTiles::MarkedPixels() const {
     int pixels = 0;
-    for (const PixelRect& rect : Rects()) pixels += rect.width * rect.height;
+    for (int row = 0; row < rows_; ++row) {
+        const int tall = std::min(TILE, height_ - row * TILE);
+        for (int column = 0; column < columns_; ++column) {
+            if (marked_[static_cast<std::size_t>(row * columns_ + column)]) {
+                pixels += std::min(TILE, width_ - column * TILE) * tall;
+            }
+        }
+    }
     return pixels;
 }
 
