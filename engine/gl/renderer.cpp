@@ -66,9 +66,6 @@ uniform vec3 uLightColor[4];
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform int uOrtho;
-// For marking outlines: xy, how far the surface is pushed out on the screen, z, how far toward
-// the eye (both in clip units). Zero when drawing.
-uniform vec3 uOutline;
 out vec2 vUv;
 out vec4 vColor;
 out float vTextured;
@@ -91,6 +88,41 @@ void main() {
     vColor = color;
     vTextured = iFlags.y > 0.5 && (iFlags.y < 1.5 || aFront > 0.5) ? 1.0 : 0.0;
     gl_Position = uViewProj * world;
+}
+)";
+
+const char* MESH_FRAGMENT = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vTextured > 0.5 ? vColor * texture(uTexture, vUv) : vColor;
+}
+)";
+
+// The outline marks: placed as the mesh program places a mesh, then moved by uOutline, and
+// nothing else. They only set the stencil, and a program of their own leaves out the lighting
+// and the colour, which the software driver would otherwise work out for every vertex and
+// pixel of every mark.
+const char* MARK_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+uniform mat4 uViewProj;
+// xy: how far the surface is pushed out on the screen, z: how far toward the eye (both in
+// clip units).
+uniform vec3 uOutline;
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * world;
     if (uOutline.x > 0.0) {
         // Along the normal as it moves on the screen: the outline grows by the same amount
         // all round.
@@ -106,15 +138,8 @@ void main() {
 }
 )";
 
-const char* MESH_FRAGMENT = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in float vTextured;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    fragColor = vTextured > 0.5 ? vColor * texture(uTexture, vUv) : vColor;
-}
+const char* MARK_FRAGMENT = R"(#version 330 core
+void main() {}
 )";
 
 const char* BATCH_VERTEX = R"(#version 330 core
@@ -356,8 +381,9 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     if (samples == 1) samples = 0;
     if (!target.Init(error)) return false;
     meshProgram = BuildProgram(MESH_VERTEX, MESH_FRAGMENT, error);
+    markProgram = BuildProgram(MARK_VERTEX, MARK_FRAGMENT, error);
     batchProgram = BuildProgram(BATCH_VERTEX, BATCH_FRAGMENT, error);
-    if (!meshProgram || !batchProgram) return false;
+    if (!meshProgram || !markProgram || !batchProgram) return false;
     meshViewProj = glGetUniformLocation(meshProgram, "uViewProj");
     meshTexture = glGetUniformLocation(meshProgram, "uTexture");
     meshAmbient = glGetUniformLocation(meshProgram, "uAmbient");
@@ -367,7 +393,8 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     meshCameraPos = glGetUniformLocation(meshProgram, "uCameraPos");
     meshCameraForward = glGetUniformLocation(meshProgram, "uCameraForward");
     meshOrtho = glGetUniformLocation(meshProgram, "uOrtho");
-    meshOutline = glGetUniformLocation(meshProgram, "uOutline");
+    markViewProj = glGetUniformLocation(markProgram, "uViewProj");
+    markOutline = glGetUniformLocation(markProgram, "uOutline");
     batchViewProj = glGetUniformLocation(batchProgram, "uViewProj");
     batchTexture = glGetUniformLocation(batchProgram, "uTexture");
     glUseProgram(meshProgram);
@@ -478,6 +505,7 @@ Renderer::Impl::~Impl() {
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
     if (particleTexture) glDeleteTextures(1, &particleTexture);
     if (meshProgram) glDeleteProgram(meshProgram);
+    if (markProgram) glDeleteProgram(markProgram);
     if (batchProgram) glDeleteProgram(batchProgram);
     if (hasTimer) glDeleteQueries(TIMER_RING, timerQueries);
     for (GLuint text : warmTexts) glDeleteTextures(1, &text);
@@ -838,6 +866,7 @@ void Renderer::Impl::Execute(const DrawCommand* begin, const DrawCommand* end) {
                 break;
             case DrawCommand::MESH_PROGRAM: {
                 const MeshUniforms& u = recording.meshUniforms[c.a];
+                meshUniformsInUse = c.a;
                 glUseProgram(meshProgram);
                 glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, &u.viewProj[0][0]);
                 glUniform3fv(meshAmbient, 1, &u.ambient[0]);
@@ -1237,12 +1266,15 @@ void Renderer::Impl::SubmitOutlines(const DrawCommand& c, bool depthWrites) {
     if (target.Current() != SceneTarget::Mode::SMOOTHED) return;
     const MeshBuffers& m = meshes[c.a];
     if (c.op == DrawCommand::OUTLINES) BindInstances(c);
+    glUseProgram(markProgram);
+    glUniformMatrix4fv(markViewProj, 1, GL_FALSE,
+                       &recording.meshUniforms[meshUniformsInUse].viewProj[0][0]);
     target.BeginOutlines();
     // A line along a face's edge lies on the face: pulled a hair toward the eye, it passes the
     // depth test against its own face but not against what lies in front of it.
     constexpr float PULL = 32.0f / 16777216.0f;
     if (m.edgeIndexCount > 0) {
-        glUniform3f(meshOutline, 0.0f, 0.0f, PULL);
+        glUniform3f(markOutline, 0.0f, 0.0f, PULL);
         glDrawElementsInstanced(
             GL_LINES, m.edgeIndexCount, GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<std::size_t>(m.indexCount) * sizeof(std::uint32_t)),
@@ -1251,13 +1283,13 @@ void Renderer::Impl::SubmitOutlines(const DrawCommand& c, bool depthWrites) {
         // A curved shape's outline is where it turns away, which moves with the view: the
         // shape itself is marked, widened by as much as a line reaches past an edge.
         const float pixels = SceneTarget::OUTLINE_WIDTH * 0.5f;
-        glUniform3f(meshOutline, pixels * 2.0f / static_cast<float>(std::max(Screen::width, 1)),
+        glUniform3f(markOutline, pixels * 2.0f / static_cast<float>(std::max(Screen::width, 1)),
                     pixels * 2.0f / static_cast<float>(std::max(Screen::height, 1)), PULL);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(c.d));
     }
-    glUniform3f(meshOutline, 0.0f, 0.0f, 0.0f);
     target.EndOutlines(depthWrites);
+    glUseProgram(meshProgram);
 }
 
 bool Renderer::Impl::IsOpaqueSprite(const SpriteView& view) {

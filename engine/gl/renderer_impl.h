@@ -317,7 +317,10 @@ struct Renderer::Impl {
     GLuint meshProgram = 0;
     GLint meshViewProj = -1, meshTexture = -1, meshAmbient = -1, meshLightCount = -1,
           meshLightDir = -1, meshLightColor = -1, meshCameraPos = -1, meshCameraForward = -1,
-          meshOrtho = -1, meshOutline = -1;
+          meshOrtho = -1;
+    GLuint markProgram = 0;
+    GLint markViewProj = -1, markOutline = -1;
+    std::uint32_t meshUniformsInUse = 0;  // the MeshUniforms the mesh program was last given
     GLuint batchProgram = 0;
     GLint batchViewProj = -1, batchTexture = -1;
     MeshBuffers meshes[6];

@@ -103,6 +103,7 @@ bool Renderer::Impl::WarmUpStep() {
             uniforms.viewProj = clip;
             recording.Clear();
             recording.meshUniforms.push_back(uniforms);
+            meshUniformsInUse = 0;
             MeshInstance instance{};
             instance.model = glm::translate(Mat4(1.0f), Vec3(-1.0f, -1.0f, 0.0f));
             instance.color = colors::WHITE;
