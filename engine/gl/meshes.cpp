@@ -37,11 +37,19 @@ MeshData Cube() {
         mesh.corners.push_back(
             {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
     }
+    // The faces at an edge are those across the other two axes, on the corners' sides.
+    auto face = [](std::uint32_t corner, std::uint32_t axis) {
+        const float side = (corner & axis) ? 1.0f : -1.0f;
+        return Vec3(axis == 1u ? side : 0.0f, axis == 2u ? side : 0.0f, axis == 4u ? side : 0.0f);
+    };
     for (std::uint32_t i = 0; i < 8; ++i) {
         for (std::uint32_t axis : {1u, 2u, 4u}) {
             if (!(i & axis)) {
                 mesh.edges.push_back(i);
                 mesh.edges.push_back(i | axis);
+                const std::uint32_t across = axis == 1u ? 2u : 1u;
+                const std::uint32_t other = 7u & ~(axis | across);
+                mesh.edgeFaces.emplace_back(face(i, across), face(i, other));
             }
         }
     }
@@ -54,6 +62,7 @@ void AddQuadRim(MeshData& mesh) {
         mesh.corners.push_back(mesh.vertices[i].position);
         mesh.edges.push_back(i);
         mesh.edges.push_back((i + 1) % 4);
+        mesh.edgeFaces.emplace_back(mesh.vertices[0].normal, -mesh.vertices[0].normal);
     }
 }
 

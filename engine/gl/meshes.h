@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -27,6 +28,9 @@ struct MeshData {
     // outline moves with the view.
     std::vector<Vec3> corners;
     std::vector<std::uint32_t> edges;
+    // For each edge, the normals of the two faces that meet there (a rim's face and its back):
+    // an edge is on the outline where one of them faces the eye and the other does not.
+    std::vector<std::pair<Vec3, Vec3>> edgeFaces;
 };
 
 MeshData BuildMesh(MeshView::Shape shape);

@@ -108,7 +108,9 @@ void main() {
 // pixel of every mark.
 const char* MARK_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
+layout(location = 1) in vec3 aNormal;       // on an edge line, one face's normal
+layout(location = 2) in vec3 aOtherNormal;  // on an edge line, the other face's
+layout(location = 3) in vec3 aEdgeMiddle;   // on an edge line, the middle of the edge
 layout(location = 4) in vec4 iModel0;
 layout(location = 5) in vec4 iModel1;
 layout(location = 6) in vec4 iModel2;
@@ -120,14 +122,31 @@ uniform mat4 uViewProj;
 // xy: how far the surface is pushed out on the screen, z: how far toward the eye (both in
 // clip units).
 uniform vec3 uOutline;
+// 1: edge lines, of which only those on the outline are kept, where one of the two faces
+// turns to the eye and the other away; the faces themselves mark the rest.
+uniform int uSilhouettes;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+uniform int uOrtho;
 void main() {
-    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    gl_Position = uViewProj * world;
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat3 normals = mat3(iNormal0, iNormal1, iNormal2);
+    if (uSilhouettes == 1) {
+        // Worked out at the edge's middle, which both ends share: they agree.
+        vec3 middle = (model * vec4(aEdgeMiddle, 1.0)).xyz;
+        vec3 toCamera = uOrtho == 1 ? -uCameraForward : uCameraPos - middle;
+        bool one = dot(normals * aNormal, toCamera) > 0.0;
+        bool other = dot(normals * aOtherNormal, toCamera) > 0.0;
+        if (one == other) {
+            gl_Position = vec4(0.0, 0.0, 2.0, 1.0);  // beyond the far plane: clipped away
+            return;
+        }
+    }
+    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
     if (uOutline.x > 0.0) {
         // Along the normal as it moves on the screen: the outline grows by the same amount
         // all round.
-        vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-        vec4 clipNormal = uViewProj * vec4(n, 0.0);
+        vec4 clipNormal = uViewProj * vec4(normals * aNormal, 0.0);
         vec2 onScreen = clipNormal.xy * gl_Position.w - gl_Position.xy * clipNormal.w;
         float length2 = dot(onScreen, onScreen);
         if (length2 > 1e-12) {
@@ -363,6 +382,48 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererDef& def, std::string* 
     return renderer;
 }
 
+namespace {
+
+// The edges of a flat-faced shape as lines for the outline marks (MARK_VERTEX's edge inputs),
+// with the instance attributes of the shape's own vertex array.
+void BuildEdgeLines(const MeshData& data, MeshBuffers& m) {
+    struct EdgeVertex {
+        Vec3 position, face, otherFace, middle;
+    };
+    std::vector<EdgeVertex> lines;
+    for (std::size_t i = 0; i + 1 < data.edges.size(); i += 2) {
+        const Vec3& from = data.corners[data.edges[i]];
+        const Vec3& to = data.corners[data.edges[i + 1]];
+        const auto& [face, otherFace] = data.edgeFaces[i / 2];
+        const Vec3 middle = (from + to) * 0.5f;
+        lines.push_back({from, face, otherFace, middle});
+        lines.push_back({to, face, otherFace, middle});
+    }
+    m.edgeVertexCount = static_cast<GLsizei>(lines.size());
+    if (lines.empty()) return;
+    glGenVertexArrays(1, &m.edgeVao);
+    glGenBuffers(1, &m.edgeVbo);
+    glBindVertexArray(m.edgeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.edgeVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * sizeof(EdgeVertex)),
+                 lines.data(), GL_STATIC_DRAW);
+    constexpr GLsizei es = sizeof(EdgeVertex);
+    const std::size_t offsets[] = {offsetof(EdgeVertex, position), offsetof(EdgeVertex, face),
+                                   offsetof(EdgeVertex, otherFace), offsetof(EdgeVertex, middle)};
+    for (GLuint location = 0; location < 4; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, es,
+                              reinterpret_cast<void*>(offsets[location]));
+    }
+    // The instance attributes are pointed at each draw's first instance before it.
+    for (GLuint location = 4; location <= 13; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+}  // namespace
+
 bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
         if (error) *error = "OpenGL 3.3 or newer is needed";
@@ -395,6 +456,10 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     meshOrtho = glGetUniformLocation(meshProgram, "uOrtho");
     markViewProj = glGetUniformLocation(markProgram, "uViewProj");
     markOutline = glGetUniformLocation(markProgram, "uOutline");
+    markSilhouettes = glGetUniformLocation(markProgram, "uSilhouettes");
+    markCameraPos = glGetUniformLocation(markProgram, "uCameraPos");
+    markCameraForward = glGetUniformLocation(markProgram, "uCameraForward");
+    markOrtho = glGetUniformLocation(markProgram, "uOrtho");
     batchViewProj = glGetUniformLocation(batchProgram, "uViewProj");
     batchTexture = glGetUniformLocation(batchProgram, "uTexture");
     glUseProgram(meshProgram);
@@ -411,23 +476,13 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
         MeshBuffers& m = meshes[static_cast<int>(shape)];
         m.closed = shape != MeshView::Shape::QUAD && shape != MeshView::Shape::PLANE;
         m.indexCount = static_cast<GLsizei>(data.indices.size());
-        m.edgeIndexCount = static_cast<GLsizei>(data.edges.size());
         m.halfExtent = Vec3(0.0f);
         for (const MeshVertex& vertex : data.vertices) {
             m.halfExtent = glm::max(m.halfExtent, glm::abs(vertex.position));
         }
         m.corners = data.corners;
         m.edges = data.edges;
-        // The edges as lines, through a vertex at each corner.
-        std::vector<std::uint32_t> indices = data.indices;
-        for (std::uint32_t corner : data.edges) {
-            std::uint32_t vertex = 0;
-            while (vertex + 1 < data.vertices.size() &&
-                   data.vertices[vertex].position != data.corners[corner]) {
-                ++vertex;
-            }
-            indices.push_back(vertex);
-        }
+        const std::vector<std::uint32_t>& indices = data.indices;
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ebo);
@@ -471,6 +526,7 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
         instanceAttribute(11, 4, offsetof(MeshInstance, color));
         instanceAttribute(12, 4, offsetof(MeshInstance, uvRect));
         instanceAttribute(13, 4, offsetof(MeshInstance, flags));
+        BuildEdgeLines(data, m);
         glBindVertexArray(0);
     }
     batch.Init();
@@ -499,6 +555,8 @@ Renderer::Impl::~Impl() {
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
         if (m.ebo) glDeleteBuffers(1, &m.ebo);
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.edgeVbo) glDeleteBuffers(1, &m.edgeVbo);
+        if (m.edgeVao) glDeleteVertexArrays(1, &m.edgeVao);
     }
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     batch.Destroy();
@@ -881,7 +939,7 @@ void Renderer::Impl::Execute(const DrawCommand* begin, const DrawCommand* end) {
                 break;
             }
             case DrawCommand::MESHES:
-                target.ClearMarksUnder(blending);
+                target.MarkUnder(MeshMarks(c, blending));
                 SubmitMeshes(c, depthWrites);
                 break;
             case DrawCommand::OUTLINES:
@@ -892,7 +950,7 @@ void Renderer::Impl::Execute(const DrawCommand* begin, const DrawCommand* end) {
                 glUniformMatrix4fv(batchViewProj, 1, GL_FALSE, &recording.matrices[c.a][0][0]);
                 break;
             case DrawCommand::BATCH:
-                target.ClearMarksUnder(blending);
+                target.MarkUnder(blending ? SceneTarget::Marks::CLEAR : SceneTarget::Marks::KEEP);
                 batch.Draw(c.a, c.b, c.c);
                 break;
         }
@@ -1224,15 +1282,14 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
         smoothed = true;
         recording.outlines.push_back({shape, modelViewProj, bounds});
     }
-    command.e = smoothed ? 1 : 0;
+    command.e = smoothed ? DrawCommand::MARKS_EDGES : DrawCommand::UNMARKED;
     recording.instances.insert(recording.instances.end(), instances, instances + count);
     recording.commands.push_back(command);
     ++recording.drawCalls;
 }
 
-void Renderer::Impl::BindInstances(const DrawCommand& c) {
-    const MeshBuffers& m = meshes[c.a];
-    glBindVertexArray(m.vao);
+void Renderer::Impl::BindInstances(GLuint vao, const DrawCommand& c) {
+    glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     // GL 3.3 has no base instance: the instance attributes point at this draw's first one.
     const std::size_t base = static_cast<std::size_t>(c.c) * sizeof(MeshInstance);
@@ -1252,37 +1309,48 @@ void Renderer::Impl::BindInstances(const DrawCommand& c) {
     point(13, 4, offsetof(MeshInstance, flags));
 }
 
+// The marks follow the nearest opaque surface, whichever order the opaque groups come in. A
+// blended mesh hides or softens what is under it, and marks only its own edges after it.
+SceneTarget::Marks Renderer::Impl::MeshMarks(const DrawCommand& c, bool blending) {
+    if (blending) return SceneTarget::Marks::CLEAR;
+    return c.e == DrawCommand::MARKS_FACES ? SceneTarget::Marks::SET : SceneTarget::Marks::CLEAR;
+}
+
 void Renderer::Impl::SubmitMeshes(const DrawCommand& c, bool depthWrites) {
     const MeshBuffers& m = meshes[c.a];
-    BindInstances(c);
+    BindInstances(m.vao, c);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, c.b);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(c.d));
-    if (c.e) SubmitOutlines(c, depthWrites);
+    if (c.e == DrawCommand::MARKS_EDGES) SubmitOutlines(c, depthWrites);
 }
 
 void Renderer::Impl::SubmitOutlines(const DrawCommand& c, bool depthWrites) {
     if (target.Current() != SceneTarget::Mode::SMOOTHED) return;
     const MeshBuffers& m = meshes[c.a];
-    if (c.op == DrawCommand::OUTLINES) BindInstances(c);
+    const MeshUniforms& u = recording.meshUniforms[meshUniformsInUse];
     glUseProgram(markProgram);
-    glUniformMatrix4fv(markViewProj, 1, GL_FALSE,
-                       &recording.meshUniforms[meshUniformsInUse].viewProj[0][0]);
+    glUniformMatrix4fv(markViewProj, 1, GL_FALSE, &u.viewProj[0][0]);
     target.BeginOutlines();
     // A line along a face's edge lies on the face: pulled a hair toward the eye, it passes the
     // depth test against its own face but not against what lies in front of it.
     constexpr float PULL = 32.0f / 16777216.0f;
-    if (m.edgeIndexCount > 0) {
+    if (m.edgeVertexCount > 0) {
+        // After the opaque groups, faces that marked themselves need only their outline.
+        BindInstances(m.edgeVao, c);
+        glUniform1i(markSilhouettes, c.e == DrawCommand::MARKS_FACES ? 1 : 0);
+        glUniform3fv(markCameraPos, 1, &u.cameraPosition[0]);
+        glUniform3fv(markCameraForward, 1, &u.cameraForward[0]);
+        glUniform1i(markOrtho, u.orthographic);
         glUniform3f(markOutline, 0.0f, 0.0f, PULL);
-        glDrawElementsInstanced(
-            GL_LINES, m.edgeIndexCount, GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::size_t>(m.indexCount) * sizeof(std::uint32_t)),
-            static_cast<GLsizei>(c.d));
+        glDrawArraysInstanced(GL_LINES, 0, m.edgeVertexCount, static_cast<GLsizei>(c.d));
     } else {
         // A curved shape's outline is where it turns away, which moves with the view: the
         // shape itself is marked, widened by as much as a line reaches past an edge.
+        if (c.op == DrawCommand::OUTLINES) BindInstances(m.vao, c);
         const float pixels = SceneTarget::OUTLINE_WIDTH * 0.5f;
+        glUniform1i(markSilhouettes, 0);
         glUniform3f(markOutline, pixels * 2.0f / static_cast<float>(std::max(Screen::width, 1)),
                     pixels * 2.0f / static_cast<float>(std::max(Screen::height, 1)), PULL);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -1424,9 +1492,11 @@ void Renderer::Impl::DrawOpaqueMeshes() {
     std::sort(ordered.begin(), ordered.end(),
               [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
     UseMeshProgram();
-    // The edges of the opaque groups are marked after all of them, against the depth they
-    // leave: the marks then do not depend on the order the groups are drawn in, which changes
-    // as things move while what shows stays the same.
+    // A flat-coloured opaque face marks the pixels it leaves as it is drawn; the outlines
+    // around such faces, and every edge of a textured group, are marked after all the groups,
+    // against the depth they leave. Either way the marks follow what is nearest, not the
+    // order the groups are drawn in, which changes as things move while what shows stays the
+    // same.
     std::vector<DrawCommand> outlines;
     for (const Group& group : ordered) {
         const auto& [shape, texture, mirrored] = *group.key;
@@ -1436,7 +1506,8 @@ void Renderer::Impl::DrawOpaqueMeshes() {
                           group.instances.size(), true, mirrored);
         DrawCommand& drawn = recording.commands.back();
         if (!blends && drawn.op == DrawCommand::MESHES && drawn.e) {
-            drawn.e = 0;
+            drawn.e = texture == whiteTexture ? DrawCommand::MARKS_FACES
+                                              : DrawCommand::MARKS_EDGES_LATER;
             outlines.push_back(drawn);
             outlines.back().op = DrawCommand::OUTLINES;
         }

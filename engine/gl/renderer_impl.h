@@ -73,11 +73,20 @@ struct DrawCommand {
         RESOLVE,       // the scene target into the window
         MESH_PROGRAM,  // a: index of the MeshUniforms
         MESHES,        // a: shape, b: texture, c: first instance, d: instances,
-                       // e: 1 when its edges are to be smoothed and marked right after
+                       // e: how its pixels are marked for smoothing (Marking)
         BATCH_PROGRAM,  // a: index of the view-projection matrix
         BATCH,          // a: texture, b: first vertex, c: vertices
-        OUTLINES,       // a..d as MESHES: the edges to smooth of meshes drawn before, marked
-                        // once all the opaque ones are in the depth buffer
+        OUTLINES,       // a..e as MESHES: the outlines or edges to smooth of opaque meshes
+                        // drawn before, marked once all the opaque ones are in the depth buffer
+    };
+    // How a MESHES command's pixels are marked for smoothing.
+    enum Marking : std::uint32_t {
+        UNMARKED,     // nothing to smooth: the marks under it are taken off
+        MARKS_EDGES,  // see-through: its edges are marked right after it is drawn
+        MARKS_FACES,  // opaque, flat-coloured: its faces mark the pixels they leave, and
+                      // an OUTLINES command marks the outline around them later
+        MARKS_EDGES_LATER,  // opaque, textured: an OUTLINES command marks all its edges
+                            // later; marking its faces would smooth its picture
     };
     std::uint32_t op = CLEAR;
     std::uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -145,8 +154,11 @@ struct MeshBuffers {
     GLuint vbo = 0;
     GLuint ebo = 0;
     GLsizei indexCount = 0;
-    GLsizei edgeIndexCount = 0;  // after the triangles' indices: the edges as lines
-    bool closed = true;          // a solid whose back faces never show
+    // The edges as lines, each end carrying the normals of the faces that meet there.
+    GLuint edgeVao = 0;
+    GLuint edgeVbo = 0;
+    GLsizei edgeVertexCount = 0;
+    bool closed = true;  // a solid whose back faces never show
     Vec3 halfExtent{0.5f};       // the box around the shape, centred on its origin
     std::vector<Vec3> corners;   // the flat-faced shape's corners and edges (MeshData's)
     std::vector<std::uint32_t> edges;
@@ -248,8 +260,11 @@ struct Renderer::Impl {
     void SubmitMeshes(const DrawCommand& command, bool depthWrites = true);
     // Marks the edges of the meshes of a MESHES or OUTLINES command, when smoothing.
     void SubmitOutlines(const DrawCommand& command, bool depthWrites);
-    // Points the instance attributes at the command's first instance.
-    void BindInstances(const DrawCommand& command);
+    // What an opaque or blended MESHES command does to the marks under it.
+    static SceneTarget::Marks MeshMarks(const DrawCommand& command, bool blending);
+    // Binds the vertex array and points its instance attributes at the command's first
+    // instance.
+    void BindInstances(GLuint vao, const DrawCommand& command);
     MeshInstance MakeInstance(const MeshView& mesh) const;
     void UseMeshProgram();
     static void SpriteCorners(const SpriteView& sprite, Vec3 world[4]);
@@ -319,7 +334,8 @@ struct Renderer::Impl {
           meshLightDir = -1, meshLightColor = -1, meshCameraPos = -1, meshCameraForward = -1,
           meshOrtho = -1;
     GLuint markProgram = 0;
-    GLint markViewProj = -1, markOutline = -1;
+    GLint markViewProj = -1, markOutline = -1, markSilhouettes = -1, markCameraPos = -1,
+          markCameraForward = -1, markOrtho = -1;
     std::uint32_t meshUniformsInUse = 0;  // the MeshUniforms the mesh program was last given
     GLuint batchProgram = 0;
     GLint batchViewProj = -1, batchTexture = -1;

@@ -132,7 +132,7 @@ void SceneTarget::Begin(Mode mode, int samples, int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         glStencilFunc(GL_ALWAYS, 0, 0xFF);
-        ClearMarksUnder(false);
+        MarkUnder(Marks::KEEP);
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -143,16 +143,15 @@ void SceneTarget::Begin(Mode mode, int samples, int width, int height) {
     }
 }
 
-// Opaque draws leave the stencil alone, so they pay no stencil work; the outlines of opaque
-// meshes are marked once they are all drawn, where they still show.
-void SceneTarget::ClearMarksUnder(bool clear) {
+// Draws that keep the marks leave the stencil alone, so they pay no stencil work.
+void SceneTarget::MarkUnder(Marks marks) {
     if (mode_ != Mode::SMOOTHED) return;
-    if (clear) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, 0, 0xFF);
-    } else {
+    if (marks == Marks::KEEP) {
         glDisable(GL_STENCIL_TEST);
+        return;
     }
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, marks == Marks::SET ? 1 : 0, 0xFF);
 }
 
 void SceneTarget::BeginOutlines() {

@@ -1,10 +1,12 @@
 // Where the cameras draw before the UI goes on top. On a hardware driver: a multisampled
 // framebuffer, resolved into the window's. On a software driver multisampling shades every
 // sample, so the cameras draw single-sampled, straight into the window. When the frame holds
-// 3D shapes whose outlines would stair-step, each such shape is drawn a second time as lines
-// into the stencil alone, which marks the pixels its edges cross; then one FXAA pass (a luma
-// edge search that blends along the edge it finds) reads a copy of the region the shapes lie
-// in and rewrites only the marked pixels. Faces, the background, sprites and the UI keep what
+// 3D shapes whose outlines would stair-step, their pixels near edges are marked in the
+// stencil: a flat-coloured opaque face marks the pixels it leaves as it is drawn, and lines
+// drawn into the stencil alone mark its outline, where the edge lies between it and what is
+// behind (and every edge of a textured or see-through shape); then one FXAA pass (a luma edge
+// search that blends along the edge it finds) reads a copy of the region around the edges and
+// rewrites only the marked pixels there. The background, pictures, sprites and the UI keep what
 // was drawn: FXAA would find no step inside them, and running it there was most of its cost.
 #pragma once
 
@@ -52,9 +54,11 @@ public:
                         const std::vector<PixelRect>& changed);
     Mode Current() const { return mode_; }
     bool DrawsIntoWindow() const { return mode_ != Mode::MULTISAMPLED; }
-    // Whether what is drawn next takes the marks off the pixels it covers: a blended thing
-    // drawn over an edge hides it, or softens it in its own texture.
-    void ClearMarksUnder(bool clear);
+    // What what is drawn next does to the marks of the pixels it leaves: a blended thing
+    // drawn over an edge hides it, or softens it in its own texture, and clears them; an
+    // opaque face to smooth sets them.
+    enum class Marks { KEEP, CLEAR, SET };
+    void MarkUnder(Marks marks);
     // Between these, the draws (lines along edges, or widened shapes) mark the pixels they
     // cover, and change no colour or depth; the depth test keeps hidden edges out.
     // `depthWrites` is the state to go back to.

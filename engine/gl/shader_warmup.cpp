@@ -95,7 +95,13 @@ bool Renderer::Impl::WarmUpStep() {
             glDisable(GL_DEPTH_TEST);
         glDepthMask(step.depthWrites ? GL_TRUE : GL_FALSE);
         glDisable(GL_CULL_FACE);
-        target.ClearMarksUnder(step.blend);
+        // As the passes mark: opaque meshes set or clear the marks, anything blended clears
+        // them, opaque sprites keep them.
+        if (step.blend) {
+            target.MarkUnder(SceneTarget::Marks::CLEAR);
+        } else {
+            target.MarkUnder(step.mesh ? SceneTarget::Marks::SET : SceneTarget::Marks::KEEP);
+        }
         // One triangle over the bottom-left pixel, in clip space.
         const Mat4 clip(1.0f);
         if (step.mesh) {
@@ -125,7 +131,8 @@ bool Renderer::Impl::WarmUpStep() {
             draw.c = 0;
             draw.d = 1;
             // Smoothed, its edges are marked too, in the state the outlines draw with.
-            draw.e = step.mode == SceneTarget::Mode::SMOOTHED ? 1 : 0;
+            draw.e = step.mode == SceneTarget::Mode::SMOOTHED ? DrawCommand::MARKS_EDGES
+                                                               : DrawCommand::UNMARKED;
             SubmitMeshes(draw, step.depthWrites);
         } else {
             recording.Clear();

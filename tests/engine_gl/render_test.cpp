@@ -612,6 +612,76 @@ TEST_F(RenderTest, SolidOutlinesHaveInBetweenPixelsWithoutMultisampling) {
     EXPECT_GT(between, edge / 4) << "the outline is smoothed";
 }
 
+// Where two faces of one cube meet, each lit its own way, the crease is smoothed like the
+// outline; the faces mark their side of it themselves, not the lines drawn along the outline.
+TEST_F(RenderTest, TheCreaseBetweenTwoFacesOfACubeIsSmoothed) {
+    const Quat turn = Quat(glm::radians(Vec3(25.0f, 40.0f, 35.0f)));
+    Load(
+        [turn] {
+            AddLight({30, -60, 0});
+            SceneObject* cube = CreateObject("Cube");
+            cube->GetTransform().SetLocalScale({3, 3, 3});
+            cube->GetTransform().SetRotation(turn);
+            cube->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{0.9f, 0.6f, 0.3f, 1});
+        },
+        colors::BLACK);
+    Draw();
+    // The longest edge on the screen whose two faces both turn to the camera.
+    const Vec3 eye{0, 0, -10};
+    Vec2 from(0.0f);
+    Vec2 to(0.0f);
+    float longest = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 a{(corner & 1) ? 1.5f : -1.5f, (corner & 2) ? 1.5f : -1.5f,
+                     (corner & 4) ? 1.5f : -1.5f};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (a[axis] > 0.0f) continue;
+            Vec3 b = a;
+            b[axis] = 1.5f;
+            bool bothShow = true;
+            for (int across = 0; across < 3; ++across) {
+                if (across == axis) continue;
+                Vec3 normal(0.0f);
+                normal[across] = a[across] > 0.0f ? 1.0f : -1.0f;
+                bothShow = bothShow && glm::dot(turn * normal, eye - turn * a) > 0.0f;
+            }
+            const Vec3 sa = Camera::Main()->WorldToScreenPoint(turn * a);
+            const Vec3 sb = Camera::Main()->WorldToScreenPoint(turn * b);
+            const float length = glm::length(Vec2(sb) - Vec2(sa));
+            if (bothShow && length > longest) {
+                longest = length;
+                from = Vec2(sa);
+                to = Vec2(sb);
+            }
+        }
+    }
+    ASSERT_GT(longest, 60.0f);
+    const Vec2 along = glm::normalize(to - from);
+    const Vec2 across{-along.y, along.x};
+    // Not upright nor flat, or it would not stair-step.
+    ASSERT_GT(std::min(std::abs(along.x), std::abs(along.y)), 0.1f);
+    const Vec2 middle = (from + to) * 0.5f;
+    auto at = [this](const Vec2& p) {
+        return At(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+    };
+    const Rgb one = at(middle + across * 8.0f);
+    const Rgb other = at(middle - across * 8.0f);
+    auto near = [](const Rgb& p, const Rgb& q) {
+        return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) < 0.03f;
+    };
+    // Far enough apart for a step to show, which the smoothing leaves alone below a contrast.
+    ASSERT_GT(std::abs(one.r - other.r) + std::abs(one.g - other.g), 0.5f)
+        << "the two faces are lit differently";
+    int mixed = 0;
+    for (float t = -longest / 6.0f; t <= longest / 6.0f; t += 1.0f) {
+        for (float d = -1.5f; d <= 1.5f; d += 1.0f) {
+            const Rgb c = at(middle + along * t + across * d);
+            if (!near(c, one) && !near(c, other)) ++mixed;
+        }
+    }
+    EXPECT_GT(mixed, 4) << "the crease has in-between pixels";
+}
+
 // The smoothing rewrites only what lies along the shapes' edges: a sharp line drawn inside a
 // face (here the seam of a two-colour picture) keeps its hard pixels, while the face's own
 // outline gets in-between ones.
