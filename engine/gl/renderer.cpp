@@ -1506,8 +1506,12 @@ void Renderer::Impl::DrawOpaqueMeshes() {
                           group.instances.size(), true, mirrored);
         DrawCommand& drawn = recording.commands.back();
         if (!blends && drawn.op == DrawCommand::MESHES && drawn.e) {
-            drawn.e = texture == whiteTexture ? DrawCommand::MARKS_FACES
-                                              : DrawCommand::MARKS_EDGES_LATER;
+            drawn.e =
+                texture == whiteTexture ? DrawCommand::MARKS_FACES : DrawCommand::MARKS_EDGES_LATER;
+            // A round shape's outline would be marked by drawing the whole shape again,
+            // widened: where its faces mark themselves, smoothing their side of the outline is
+            // enough, as the shading darkens toward it.
+            if (drawn.e == DrawCommand::MARKS_FACES && meshes[shape].edgeVertexCount == 0) continue;
             outlines.push_back(drawn);
             outlines.back().op = DrawCommand::OUTLINES;
         }

@@ -81,10 +81,10 @@ struct DrawCommand {
     };
     // How a MESHES command's pixels are marked for smoothing.
     enum Marking : std::uint32_t {
-        UNMARKED,     // nothing to smooth: the marks under it are taken off
-        MARKS_EDGES,  // see-through: its edges are marked right after it is drawn
-        MARKS_FACES,  // opaque, flat-coloured: its faces mark the pixels they leave, and
-                      // an OUTLINES command marks the outline around them later
+        UNMARKED,           // nothing to smooth: the marks under it are taken off
+        MARKS_EDGES,        // see-through: its edges are marked right after it is drawn
+        MARKS_FACES,        // opaque, flat-coloured: its faces mark the pixels they leave, and
+                            // an OUTLINES command marks the outline around them later
         MARKS_EDGES_LATER,  // opaque, textured: an OUTLINES command marks all its edges
                             // later; marking its faces would smooth its picture
     };
@@ -158,7 +158,7 @@ struct MeshBuffers {
     GLuint edgeVao = 0;
     GLuint edgeVbo = 0;
     GLsizei edgeVertexCount = 0;
-    bool closed = true;  // a solid whose back faces never show
+    bool closed = true;          // a solid whose back faces never show
     Vec3 halfExtent{0.5f};       // the box around the shape, centred on its origin
     std::vector<Vec3> corners;   // the flat-faced shape's corners and edges (MeshData's)
     std::vector<std::uint32_t> edges;

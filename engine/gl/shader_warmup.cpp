@@ -132,7 +132,7 @@ bool Renderer::Impl::WarmUpStep() {
             draw.d = 1;
             // Smoothed, its edges are marked too, in the state the outlines draw with.
             draw.e = step.mode == SceneTarget::Mode::SMOOTHED ? DrawCommand::MARKS_EDGES
-                                                               : DrawCommand::UNMARKED;
+                                                              : DrawCommand::UNMARKED;
             SubmitMeshes(draw, step.depthWrites);
         } else {
             recording.Clear();

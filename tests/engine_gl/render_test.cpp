@@ -588,28 +588,32 @@ TEST_F(RenderTest, AFrameIsDrawnOnlyWhenSomethingVisibleChanged) {
     EXPECT_FALSE(redraws());
 }
 
+// A flat-faced shape's outline is marked by lines along it; a round one's by its own pixels.
 TEST_F(RenderTest, SolidOutlinesHaveInBetweenPixelsWithoutMultisampling) {
-    Load(
-        [] {
-            SceneObject* cube = CreateObject("Cube");
-            cube->GetTransform().SetLocalScale({3, 3, 3});
-            cube->GetTransform().SetEulerAngles({0, 0, 20});
-            cube->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 1, 1, 1})->lit = false;
-        },
-        colors::BLACK);
-    Draw();
-    // Along the tilted outline a hard edge would give only black and white pixels.
-    int between = 0;
-    int edge = 0;
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            const float r = At(x, y).r;
-            if (r > 0.02f && r < 0.98f) ++between;
-            if (x > 0 && std::abs(r - At(x - 1, y).r) > 0.02f) ++edge;
+    for (const MeshView::Shape shape : {MeshView::Shape::CUBE, MeshView::Shape::SPHERE}) {
+        Load(
+            [shape] {
+                SceneObject* solid = CreateObject("Solid");
+                solid->GetTransform().SetLocalScale({3, 3, 3});
+                solid->GetTransform().SetEulerAngles({0, 0, 20});
+                solid->AddComponent<MeshView>(shape, Color{1, 1, 1, 1})->lit = false;
+            },
+            colors::BLACK);
+        Draw();
+        // Along the outline a hard edge would give only black and white pixels.
+        int between = 0;
+        int edge = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const float r = At(x, y).r;
+                if (r > 0.02f && r < 0.98f) ++between;
+                if (x > 0 && std::abs(r - At(x - 1, y).r) > 0.02f) ++edge;
+            }
         }
+        const int shapeNumber = static_cast<int>(shape);
+        EXPECT_GT(edge, 0) << "shape " << shapeNumber;
+        EXPECT_GT(between, edge / 4) << "the outline is smoothed, shape " << shapeNumber;
     }
-    EXPECT_GT(edge, 0);
-    EXPECT_GT(between, edge / 4) << "the outline is smoothed";
 }
 
 // Where two faces of one cube meet, each lit its own way, the crease is smoothed like the
