@@ -482,7 +482,6 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
         }
         m.corners = data.corners;
         m.edges = data.edges;
-        const std::vector<std::uint32_t>& indices = data.indices;
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ebo);
@@ -493,8 +492,8 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
                      data.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
         const GLsizei vs = sizeof(MeshVertex);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs,
