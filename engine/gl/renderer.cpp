@@ -42,12 +42,9 @@ constexpr int MAX_LIGHTS = 4;
 // face it is the same at every pixel, and on a sphere the difference does not show. That keeps
 // the per-pixel work to a colour and at most one texture read, which is what a software
 // driver pays for most. A two-sided face turns its normal to the camera; the camera is on one
-// side of a face's plane, so the vertices agree on the turn.
-const char* MESH_VERTEX = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in float aFront;
+// Where a mesh instance lies (its model matrix) and how its normals turn: the inputs both
+// mesh programs place an instance with, after the version line and before their own source.
+const char* INSTANCE_PLACEMENT = R"(#version 330 core
 layout(location = 4) in vec4 iModel0;
 layout(location = 5) in vec4 iModel1;
 layout(location = 6) in vec4 iModel2;
@@ -55,6 +52,14 @@ layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec3 iNormal0;
 layout(location = 9) in vec3 iNormal1;
 layout(location = 10) in vec3 iNormal2;
+)";
+
+// side of a face's plane, so the vertices agree on the turn.
+const char* MESH_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aFront;
 layout(location = 11) in vec4 iColor;
 layout(location = 12) in vec4 iUvRect;
 layout(location = 13) in vec4 iFlags;
@@ -106,18 +111,11 @@ void main() {
 // nothing else. They only set the stencil, and a program of their own leaves out the lighting
 // and the colour, which the software driver would otherwise work out for every vertex and
 // pixel of every mark.
-const char* MARK_VERTEX = R"(#version 330 core
+const char* MARK_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;       // on an edge line, one face's normal
 layout(location = 2) in vec3 aOtherNormal;  // on an edge line, the other face's
 layout(location = 3) in vec3 aEdgeMiddle;   // on an edge line, the middle of the edge
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec3 iNormal0;
-layout(location = 9) in vec3 iNormal1;
-layout(location = 10) in vec3 iNormal2;
 uniform mat4 uViewProj;
 // xy: how far the surface is pushed out on the screen, z: how far toward the eye (both in
 // clip units).
@@ -441,8 +439,10 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
     if (samples == 1) samples = 0;
     if (!target.Init(error)) return false;
-    meshProgram = BuildProgram(MESH_VERTEX, MESH_FRAGMENT, error);
-    markProgram = BuildProgram(MARK_VERTEX, MARK_FRAGMENT, error);
+    meshProgram = BuildProgram((std::string(INSTANCE_PLACEMENT) + MESH_VERTEX).c_str(),
+                               MESH_FRAGMENT, error);
+    markProgram = BuildProgram((std::string(INSTANCE_PLACEMENT) + MARK_VERTEX).c_str(),
+                               MARK_FRAGMENT, error);
     batchProgram = BuildProgram(BATCH_VERTEX, BATCH_FRAGMENT, error);
     if (!meshProgram || !markProgram || !batchProgram) return false;
     meshViewProj = glGetUniformLocation(meshProgram, "uViewProj");
