@@ -54,9 +54,9 @@ public:
                         const std::vector<PixelRect>& changed);
     Mode Current() const { return mode_; }
     bool DrawsIntoWindow() const { return mode_ != Mode::MULTISAMPLED; }
-    // What what is drawn next does to the marks of the pixels it leaves: a blended thing
-    // drawn over an edge hides it, or softens it in its own texture, and clears them; an
-    // opaque face to smooth sets them.
+    // What the next draws do to the marks of the pixels they leave: a blended thing drawn
+    // over an edge hides it, or softens it in its own texture, and clears them; an opaque
+    // face to smooth sets them.
     enum class Marks { KEEP, CLEAR, SET };
     void MarkUnder(Marks marks);
     // Between these, the draws (lines along edges, or widened shapes) mark the pixels they
