@@ -272,26 +272,14 @@ BENCHMARK(BM_RenderStressScene)
 // same number of frames each time (five seconds of play), so that every run and every way of
 // drawing measures the same frames.
 constexpr benchmark::IterationCount GAME_FRAMES = 300;
-BENCHMARK(BM_RenderLauncher)
-    ->DenseRange(0, 2)
-    ->Iterations(GAME_FRAMES)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderSpaceInPlay)
-    ->DenseRange(0, 2)
-    ->Iterations(GAME_FRAMES)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderWallWhileFiring)
-    ->DenseRange(0, 2)
-    ->Iterations(GAME_FRAMES)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderBubbleWhileAiming)
-    ->DenseRange(0, 2)
-    ->Iterations(GAME_FRAMES)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPillarVolleyOut)
-    ->DenseRange(0, 2)
-    ->Iterations(GAME_FRAMES)
-    ->Unit(benchmark::kMillisecond);
+void GameScene(benchmark::internal::Benchmark* b) {
+    b->DenseRange(0, 2)->Iterations(GAME_FRAMES)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_RenderLauncher)->Apply(GameScene);
+BENCHMARK(BM_RenderSpaceInPlay)->Apply(GameScene);
+BENCHMARK(BM_RenderWallWhileFiring)->Apply(GameScene);
+BENCHMARK(BM_RenderBubbleWhileAiming)->Apply(GameScene);
+BENCHMARK(BM_RenderPillarVolleyOut)->Apply(GameScene);
 
 }  // namespace
 
