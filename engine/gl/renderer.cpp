@@ -20,6 +20,7 @@
 #include "engine/core/time.h"
 #include "engine/gl/gl_program.h"
 #include "engine/gl/meshes.h"
+#include "engine/gl/outline_on_screen.h"
 #include "engine/gl/renderer_impl.h"
 #include "engine/gl/word_hash.h"
 #include "engine/physics/particle_emitter.h"
@@ -37,11 +38,10 @@ namespace engine::gl {
 namespace {
 
 constexpr int MAX_LIGHTS = 4;
+// A mark along a face's edge lies on the face: pulled a hair toward the eye (depth units), it
+// passes the depth test against its own face but not against what lies in front of it.
+constexpr float OUTLINE_PULL = 32.0f / 16777216.0f;
 
-// Lighting is done per vertex: the lights are directional and have no highlight, so on a flat
-// face it is the same at every pixel, and on a sphere the difference does not show. That keeps
-// the per-pixel work to a colour and at most one texture read, which is what a software
-// driver pays for most. A two-sided face turns its normal to the camera; the camera is on one
 // Where a mesh instance lies (its model matrix) and how its normals turn: the inputs both
 // mesh programs place an instance with, after the version line and before their own source.
 const char* INSTANCE_PLACEMENT = R"(#version 330 core
@@ -54,6 +54,10 @@ layout(location = 9) in vec3 iNormal1;
 layout(location = 10) in vec3 iNormal2;
 )";
 
+// Lighting is done per vertex: the lights are directional and have no highlight, so on a flat
+// face it is the same at every pixel, and on a sphere the difference does not show. That keeps
+// the per-pixel work to a colour and at most one texture read, which is what a software
+// driver pays for most. A two-sided face turns its normal to the camera; the camera is on one
 // side of a face's plane, so the vertices agree on the turn.
 const char* MESH_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
@@ -157,6 +161,14 @@ void main() {
 
 const char* MARK_FRAGMENT = R"(#version 330 core
 void main() {}
+)";
+
+// Marks already placed on the screen: the outlines of flat-faced shapes.
+const char* OUTLINE_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;  // normalised device coordinates
+void main() {
+    gl_Position = vec4(aPosition, 1.0);
+}
 )";
 
 const char* BATCH_VERTEX = R"(#version 330 core
@@ -443,8 +455,9 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
                                MESH_FRAGMENT, error);
     markProgram = BuildProgram((std::string(INSTANCE_PLACEMENT) + MARK_VERTEX).c_str(),
                                MARK_FRAGMENT, error);
+    outlineProgram = BuildProgram(OUTLINE_VERTEX, MARK_FRAGMENT, error);
     batchProgram = BuildProgram(BATCH_VERTEX, BATCH_FRAGMENT, error);
-    if (!meshProgram || !markProgram || !batchProgram) return false;
+    if (!meshProgram || !markProgram || !outlineProgram || !batchProgram) return false;
     meshViewProj = glGetUniformLocation(meshProgram, "uViewProj");
     meshTexture = glGetUniformLocation(meshProgram, "uTexture");
     meshAmbient = glGetUniformLocation(meshProgram, "uAmbient");
@@ -468,6 +481,12 @@ bool Renderer::Impl::Init(const RendererDef& def, std::string* error) {
     glUniform1i(batchTexture, 0);
 
     glGenBuffers(1, &instanceVbo);
+    glGenVertexArrays(1, &outlineVao);
+    glGenBuffers(1, &outlineVbo);
+    glBindVertexArray(outlineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, outlineVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
     const MeshView::Shape shapes[] = {MeshView::Shape::CUBE,     MeshView::Shape::SPHERE,
                                       MeshView::Shape::CYLINDER, MeshView::Shape::QUAD,
                                       MeshView::Shape::PLANE,    MeshView::Shape::CAPSULE};
@@ -558,11 +577,14 @@ Renderer::Impl::~Impl() {
         if (m.edgeVao) glDeleteVertexArrays(1, &m.edgeVao);
     }
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    if (outlineVbo) glDeleteBuffers(1, &outlineVbo);
+    if (outlineVao) glDeleteVertexArrays(1, &outlineVao);
     batch.Destroy();
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
     if (particleTexture) glDeleteTextures(1, &particleTexture);
     if (meshProgram) glDeleteProgram(meshProgram);
     if (markProgram) glDeleteProgram(markProgram);
+    if (outlineProgram) glDeleteProgram(outlineProgram);
     if (batchProgram) glDeleteProgram(batchProgram);
     if (hasTimer) glDeleteQueries(TIMER_RING, timerQueries);
     for (GLuint text : warmTexts) glDeleteTextures(1, &text);
@@ -942,7 +964,7 @@ void Renderer::Impl::Execute(const DrawCommand* begin, const DrawCommand* end) {
                 SubmitMeshes(c, depthWrites);
                 break;
             case DrawCommand::OUTLINES:
-                SubmitOutlines(c, depthWrites);
+                if (!MarkOutlinesOnScreen(c, depthWrites)) SubmitOutlines(c, depthWrites);
                 break;
             case DrawCommand::BATCH_PROGRAM:
                 glUseProgram(batchProgram);
@@ -1325,6 +1347,37 @@ void Renderer::Impl::SubmitMeshes(const DrawCommand& c, bool depthWrites) {
     if (c.e == DrawCommand::MARKS_EDGES) SubmitOutlines(c, depthWrites);
 }
 
+bool Renderer::Impl::MarkOutlinesOnScreen(const DrawCommand& c, bool depthWrites) {
+    const MeshBuffers& m = meshes[c.a];
+    if (target.Current() != SceneTarget::Mode::SMOOTHED || c.e != DrawCommand::MARKS_FACES ||
+        m.corners.empty()) {
+        return false;
+    }
+    const Mat4& viewProj = recording.meshUniforms[meshUniformsInUse].viewProj;
+    outlineLines.clear();
+    Vec4 corners[8];
+    const int count = static_cast<int>(std::min<std::size_t>(m.corners.size(), 8));
+    for (std::uint32_t i = c.c; i < c.c + c.d; ++i) {
+        const MeshInstance& instance = i < recording.instances.size()
+                                           ? recording.instances[i]
+                                           : passInstances[i - recording.instances.size()];
+        const Mat4 modelViewProj = viewProj * instance.model;
+        for (int k = 0; k < count; ++k) corners[k] = modelViewProj * Vec4(m.corners[k], 1.0f);
+        if (!AppendOutlineOnScreen(corners, count, OUTLINE_PULL, outlineLines)) return false;
+    }
+    if (outlineLines.empty()) return true;
+    glUseProgram(outlineProgram);
+    glBindVertexArray(outlineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, outlineVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(outlineLines.size() * sizeof(Vec3)),
+                 outlineLines.data(), GL_STREAM_DRAW);
+    target.BeginOutlines();
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(outlineLines.size()));
+    target.EndOutlines(depthWrites);
+    glUseProgram(meshProgram);
+    return true;
+}
+
 void Renderer::Impl::SubmitOutlines(const DrawCommand& c, bool depthWrites) {
     if (target.Current() != SceneTarget::Mode::SMOOTHED) return;
     const MeshBuffers& m = meshes[c.a];
@@ -1332,9 +1385,6 @@ void Renderer::Impl::SubmitOutlines(const DrawCommand& c, bool depthWrites) {
     glUseProgram(markProgram);
     glUniformMatrix4fv(markViewProj, 1, GL_FALSE, &u.viewProj[0][0]);
     target.BeginOutlines();
-    // A line along a face's edge lies on the face: pulled a hair toward the eye, it passes the
-    // depth test against its own face but not against what lies in front of it.
-    constexpr float PULL = 32.0f / 16777216.0f;
     if (m.edgeVertexCount > 0) {
         // After the opaque groups, faces that marked themselves need only their outline.
         BindInstances(m.edgeVao, c);
@@ -1342,7 +1392,7 @@ void Renderer::Impl::SubmitOutlines(const DrawCommand& c, bool depthWrites) {
         glUniform3fv(markCameraPos, 1, &u.cameraPosition[0]);
         glUniform3fv(markCameraForward, 1, &u.cameraForward[0]);
         glUniform1i(markOrtho, u.orthographic);
-        glUniform3f(markOutline, 0.0f, 0.0f, PULL);
+        glUniform3f(markOutline, 0.0f, 0.0f, OUTLINE_PULL);
         glDrawArraysInstanced(GL_LINES, 0, m.edgeVertexCount, static_cast<GLsizei>(c.d));
     } else {
         // A curved shape's outline is where it turns away, which moves with the view: the
@@ -1351,7 +1401,7 @@ void Renderer::Impl::SubmitOutlines(const DrawCommand& c, bool depthWrites) {
         const float pixels = SceneTarget::OUTLINE_WIDTH * 0.5f;
         glUniform1i(markSilhouettes, 0);
         glUniform3f(markOutline, pixels * 2.0f / static_cast<float>(std::max(Screen::width, 1)),
-                    pixels * 2.0f / static_cast<float>(std::max(Screen::height, 1)), PULL);
+                    pixels * 2.0f / static_cast<float>(std::max(Screen::height, 1)), OUTLINE_PULL);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(c.d));
     }

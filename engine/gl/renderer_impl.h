@@ -260,6 +260,12 @@ struct Renderer::Impl {
     void SubmitMeshes(const DrawCommand& command, bool depthWrites = true);
     // Marks the edges of the meshes of a MESHES or OUTLINES command, when smoothing.
     void SubmitOutlines(const DrawCommand& command, bool depthWrites);
+    // Marks the outline of flat-coloured faces that marked themselves (an OUTLINES command)
+    // when their shape has corners: the edges of each instance's hull on the screen, worked out
+    // here, drawn as lines. The driver then sets up only the lines that show, where lines along
+    // every edge would each be placed and tested on the outline in the vertex program. False,
+    // having drawn nothing, where those must do it (a curved shape, a corner behind the eye).
+    bool MarkOutlinesOnScreen(const DrawCommand& command, bool depthWrites);
     // What an opaque or blended MESHES command does to the marks under it.
     static SceneTarget::Marks MeshMarks(const DrawCommand& command, bool blending);
     // Binds the vertex array and points its instance attributes at the command's first
@@ -336,6 +342,10 @@ struct Renderer::Impl {
     GLuint markProgram = 0;
     GLint markViewProj = -1, markOutline = -1, markSilhouettes = -1, markCameraPos = -1,
           markCameraForward = -1, markOrtho = -1;
+    GLuint outlineProgram = 0;
+    GLuint outlineVao = 0;
+    GLuint outlineVbo = 0;
+    std::vector<Vec3> outlineLines;       // the outlines on the screen being drawn
     std::uint32_t meshUniformsInUse = 0;  // the MeshUniforms the mesh program was last given
     GLuint batchProgram = 0;
     GLint batchViewProj = -1, batchTexture = -1;

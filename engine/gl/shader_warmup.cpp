@@ -134,6 +134,13 @@ bool Renderer::Impl::WarmUpStep() {
             draw.e = step.mode == SceneTarget::Mode::SMOOTHED ? DrawCommand::MARKS_EDGES
                                                               : DrawCommand::UNMARKED;
             SubmitMeshes(draw, step.depthWrites);
+            // A flat-coloured opaque face's outline is marked by lines placed on the screen.
+            if (step.mode == SceneTarget::Mode::SMOOTHED && !step.blend &&
+                step.texture == whiteTexture) {
+                draw.op = DrawCommand::OUTLINES;
+                draw.e = DrawCommand::MARKS_FACES;
+                MarkOutlinesOnScreen(draw, step.depthWrites);
+            }
         } else {
             recording.Clear();
             const Vec3 p[3] = {{-1.0f, -1.0f, 0.0f}, {-0.9f, -1.0f, 0.0f}, {-1.0f, -0.9f, 0.0f}};

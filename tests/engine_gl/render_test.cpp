@@ -686,6 +686,53 @@ TEST_F(RenderTest, TheCreaseBetweenTwoFacesOfACubeIsSmoothed) {
     EXPECT_GT(mixed, 4) << "the crease has in-between pixels";
 }
 
+// A flat-coloured face marks only its own pixels; its outline is smoothed from the side of
+// what lies behind too, where the pixels the cube does not cover would otherwise keep the
+// background's colour, and the step would show half smoothed.
+TEST_F(RenderTest, AnOutlineIsSmoothedFromTheBackgroundsSideToo) {
+    Load(
+        [] {
+            SceneObject* cube = CreateObject("Cube");
+            cube->GetTransform().SetLocalScale({3, 3, 3});
+            cube->GetTransform().SetEulerAngles({0, 0, 20});
+            cube->AddComponent<MeshView>(MeshView::Shape::CUBE, Color{1, 1, 1, 1})->lit = false;
+        },
+        colors::BLACK);
+    Draw();
+    // Seen face on, the outline is the near face's square.
+    Vec2 square[4];
+    const Vec2 corners[4] = {{-1.5f, -1.5f}, {1.5f, -1.5f}, {1.5f, 1.5f}, {-1.5f, 1.5f}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 local(corners[i], -1.5f);
+        square[i] = Vec2(Camera::Main()->WorldToScreenPoint(
+            glm::angleAxis(glm::radians(20.0f), Vec3(0, 0, 1)) * local));
+    }
+    // How far a pixel's centre lies outside the square (negative inside).
+    auto outside = [&square](const Vec2& p) {
+        float farthest = -1e9f;
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 along = glm::normalize(square[(i + 1) % 4] - square[i]);
+            const Vec2 out{along.y, -along.x};
+            const Vec2 centre = (square[0] + square[2]) * 0.5f;
+            const float sign = glm::dot(out, square[i] - centre) > 0.0f ? 1.0f : -1.0f;
+            farthest = std::max(farthest, sign * glm::dot(out, p - square[i]));
+        }
+        return farthest;
+    };
+    int near = 0;
+    int lit = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const float d = outside(Vec2(x + 0.5f, y + 0.5f));
+            if (d < 0.6f || d > 1.4f) continue;
+            ++near;
+            if (At(x, y).r > 0.02f) ++lit;
+        }
+    }
+    ASSERT_GT(near, 100);
+    EXPECT_GT(lit, near / 4) << "pixels just outside the outline take some of the cube's colour";
+}
+
 // The smoothing rewrites only what lies along the shapes' edges: a sharp line drawn inside a
 // face (here the seam of a two-colour picture) keeps its hard pixels, while the face's own
 // outline gets in-between ones.

@@ -1,0 +1,48 @@
+#include "engine/gl/outline_on_screen.h"
+
+#include <algorithm>
+
+namespace engine::gl {
+
+namespace {
+
+constexpr int MOST_CORNERS = 8;
+
+float Cross(const Vec3& o, const Vec3& a, const Vec3& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+}  // namespace
+
+bool AppendOutlineOnScreen(const Vec4* corners, int count, float pull, std::vector<Vec3>& lines) {
+    count = std::min(count, MOST_CORNERS);
+    Vec3 points[MOST_CORNERS];
+    for (int i = 0; i < count; ++i) {
+        const Vec4& c = corners[i];
+        if (!(c.w > 1e-6f)) return false;
+        points[i] = Vec3(c) / c.w - Vec3(0.0f, 0.0f, pull);
+    }
+    if (count < 3) return true;
+    std::sort(points, points + count,
+              [](const Vec3& a, const Vec3& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // Andrew's monotone chain: the lower hull left to right, then the upper right to left.
+    Vec3 hull[2 * MOST_CORNERS];
+    int size = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int floor = size;
+        for (int k = 0; k < count; ++k) {
+            const Vec3& p = points[pass == 0 ? k : count - 1 - k];
+            while (size >= floor + 2 && Cross(hull[size - 2], hull[size - 1], p) <= 0.0f) --size;
+            hull[size++] = p;
+        }
+        --size;  // each chain's last point starts the other
+    }
+    if (size < 3) return true;  // seen edge on: nothing shows
+    for (int i = 0; i < size; ++i) {
+        lines.push_back(hull[i]);
+        lines.push_back(hull[(i + 1) % size]);
+    }
+    return true;
+}
+
+}  // namespace engine::gl

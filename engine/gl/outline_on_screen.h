@@ -1,0 +1,17 @@
+// Where a convex shape's outline lies on the screen: the edges of the convex hull its corners
+// project to, which are the shape's edges between a face turned to the eye and one turned away.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine::gl {
+
+// Appends to `lines` (two points a line, in normalised device coordinates) the outline of the
+// convex shape with the `count` corners (clip space, at most eight), each point at its corner's
+// depth pulled toward the eye by `pull` (depth units). False, appending nothing, when a corner is
+// at or behind the eye's plane: the hull of the corners is then not what the screen shows.
+bool AppendOutlineOnScreen(const Vec4* corners, int count, float pull, std::vector<Vec3>& lines);
+
+}  // namespace engine::gl
