@@ -1,6 +1,7 @@
 #include "engine/gl/outline_on_screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::gl {
 
@@ -19,7 +20,8 @@ bool AppendOutlineOnScreen(const Vec4* corners, int count, float pull, std::vect
     Vec3 points[MOST_CORNERS];
     for (int i = 0; i < count; ++i) {
         const Vec4& c = corners[i];
-        if (!(c.w > 1e-6f)) return false;
+        // A corner that is not a number would break the sort below: leave it to the lines.
+        if (!(c.w > 1e-6f) || !std::isfinite(c.x + c.y + c.z + c.w)) return false;
         points[i] = Vec3(c) / c.w - Vec3(0.0f, 0.0f, pull);
     }
     if (count < 3) return true;

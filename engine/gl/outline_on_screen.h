@@ -11,7 +11,8 @@ namespace engine::gl {
 // Appends to `lines` (two points a line, in normalised device coordinates) the outline of the
 // convex shape with the `count` corners (clip space, at most eight), each point at its corner's
 // depth pulled toward the eye by `pull` (depth units). False, appending nothing, when a corner is
-// at or behind the eye's plane: the hull of the corners is then not what the screen shows.
+// at or behind the eye's plane, where the hull of the corners is not what the screen shows, or
+// is not a finite point.
 bool AppendOutlineOnScreen(const Vec4* corners, int count, float pull, std::vector<Vec3>& lines);
 
 }  // namespace engine::gl

@@ -1,13 +1,14 @@
 // The outline of a flat-faced shape on the screen, as lines for the smoothing's marks: a
 // closed loop through the shape's corners with every corner inside it, as many sides as
 // the view shows, each corner at its own depth pulled toward the eye; a shape reaching
-// behind the eye is left to the lines along every edge.
+// behind the eye, or with a corner that is not a number, is left to the lines along every edge.
 #include "engine/gl/outline_on_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <vector>
 
 using namespace engine;
@@ -79,12 +80,17 @@ TEST(OutlineOnScreen, IsAClosedLoopThroughTheCornersWithEveryCornerInside) {
     }
 }
 
-TEST(OutlineOnScreen, WithACornerBehindTheEyeItIsLeftToTheEdges) {
-    std::vector<Vec4> corners = Corners(Mat4(1.0f), true);
-    corners[3].w = -0.5f;
-    std::vector<Vec3> lines;
-    EXPECT_FALSE(AppendOutlineOnScreen(corners.data(), 8, PULL, lines));
-    EXPECT_TRUE(lines.empty());
+TEST(OutlineOnScreen, WithACornerBehindTheEyeOrNotANumberItIsLeftToTheEdges) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const Vec4& odd : {Vec4(0.1f, 0.1f, 0.5f, -0.5f), Vec4(nan, 0.1f, 0.5f, 1.0f),
+                            Vec4(0.1f, infinity, 0.5f, 1.0f), Vec4(0.1f, 0.1f, 0.5f, nan)}) {
+        std::vector<Vec4> corners = Corners(Mat4(1.0f), true);
+        corners[3] = odd;
+        std::vector<Vec3> lines;
+        EXPECT_FALSE(AppendOutlineOnScreen(corners.data(), 8, PULL, lines));
+        EXPECT_TRUE(lines.empty());
+    }
 }
 
 TEST(OutlineOnScreen, AQuadSeenEdgeOnHasNone) {
