@@ -76,17 +76,15 @@ void Renderer::Impl::NoteDamage() {
                 break;
             case DrawCommand::MESH_PROGRAM:
                 program = WordHash(2).Bytes(recording.meshUniforms[c.a]).Value();
-                viewProj = recording.meshUniforms[c.a].viewProj;
                 refresh();
                 break;
             case DrawCommand::MESHES: {
-                const auto shape = static_cast<MeshView::Shape>(c.a);
                 const std::uint64_t draw =
                     WordHash(context).Word(c.a).Word(c.b).Wide(TextureStamp(c.b)).Word(c.e).Value();
                 for (std::uint32_t i = c.c; i < c.c + c.d; ++i) {
                     const MeshInstance& instance = recording.instances[i];
-                    bool spans = false;
-                    const PixelRect rect = ScreenBounds(shape, viewProj * instance.model, &spans)
+                    // Where it lies was worked out as it was recorded, seen by the same camera.
+                    const PixelRect rect = recording.instanceBounds[i]
                                                .Grown(OUTLINE_MARGIN, width, height)
                                                .Intersection(clip);
                     note(WordHash(draw).Bytes(instance).Value(), rect, opaque);

@@ -266,6 +266,7 @@ void FrameRecording::Clear() {
     smoothed.clear();
     vertices.clear();
     instances.clear();
+    instanceBounds.clear();
     meshUniforms.clear();
     matrices.clear();
     drawCalls = 0;
@@ -1299,6 +1300,7 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
         const Mat4 modelViewProj = viewInfo.viewProj * instances[i].model;
         bool spans = false;
         const PixelRect bounds = ScreenBounds(shape, modelViewProj, &spans);
+        recording.instanceBounds.push_back(bounds);
         if (spans && texture != whiteTexture) continue;
         smoothed = true;
         recording.outlines.push_back({shape, modelViewProj, bounds});

@@ -100,6 +100,7 @@ struct FrameRecording {
     std::vector<DrawCommand> commands;
     std::vector<BatchVertex> vertices;
     std::vector<MeshInstance> instances;
+    std::vector<PixelRect> instanceBounds;  // each instance's box on the screen, by instance
     std::vector<MeshUniforms> meshUniforms;
     std::vector<Mat4> matrices;
     // The outlines to smooth, as the meshes were recorded, and where they lie in tiles (worked

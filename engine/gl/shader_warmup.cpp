@@ -116,6 +116,7 @@ bool Renderer::Impl::WarmUpStep() {
             instance.uvRect = {0.0f, 0.0f, 1.0f, 1.0f};
             instance.flags = {1.0f, step.texture == whiteTexture ? 0.0f : 1.0f, 0.0f, 0.0f};
             recording.instances.push_back(instance);
+            recording.instanceBounds.push_back({0, 0, 1, 1});
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
             instanceCapacity = std::max(instanceCapacity, sizeof(MeshInstance));
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
