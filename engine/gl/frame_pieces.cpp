@@ -168,6 +168,14 @@ bool Renderer::Impl::PlanKeptFrame() {
             break;
         }
     }
+    frameClear = resolve;
+    for (std::size_t i = 0; i < resolve; ++i) {
+        if (recording.commands[i].op == DrawCommand::CLEAR) {
+            frameClear = i;
+            break;
+        }
+    }
+    bareRects = bareTiles.Rects();
     passCommands.clear();
     passInstances.clear();
     passVertices.clear();
@@ -210,6 +218,10 @@ void Renderer::Impl::PlanPass(std::size_t begin, std::size_t end, const PixelRec
     std::vector<std::pair<std::uint32_t, DrawCommand>> kept;
     for (std::size_t i = begin; i < end; ++i) {
         DrawCommand c = recording.commands[i];
+        if (i == frameClear) {
+            PlanFrameClear(c, clip);
+            continue;
+        }
         if (c.op == DrawCommand::OUTLINES) {
             const auto same = std::find_if(kept.begin(), kept.end(),
                                            [&c](const auto& k) { return k.first == c.c; });
@@ -252,6 +264,30 @@ void Renderer::Impl::PlanPass(std::size_t begin, std::size_t end, const PixelRec
         }
         passCommands.push_back(c);
     }
+}
+
+void Renderer::Impl::PlanFrameClear(const DrawCommand& clear, const PixelRect& clip) {
+    if (!(clear.a & GL_COLOR_BUFFER_BIT)) return;
+    DrawCommand colour = clear;
+    colour.a = GL_COLOR_BUFFER_BIT;
+    DrawCommand scissor;
+    scissor.op = DrawCommand::SCISSOR;
+    scissor.a = 1;
+    bool cut = false;
+    for (const PixelRect& bare : bareRects) {
+        const PixelRect part = bare.Intersection(clip);
+        if (part.Empty()) continue;
+        scissor.b = static_cast<std::uint32_t>(part.x);
+        scissor.c = static_cast<std::uint32_t>(part.y);
+        scissor.d = static_cast<std::uint32_t>(part.width);
+        scissor.e = static_cast<std::uint32_t>(part.height);
+        passCommands.push_back(scissor);
+        passCommands.push_back(colour);
+        cut = true;
+    }
+    if (!cut) return;
+    scissor.a = 0;  // back to the whole pass
+    passCommands.push_back(scissor);
 }
 
 }  // namespace engine::gl

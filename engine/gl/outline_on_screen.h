@@ -8,6 +8,13 @@
 
 namespace engine::gl {
 
+// The convex hull of the `count` corners (clip space, at most eight) on the screen, in
+// normalised device coordinates, counter-clockwise: writes its points to `hull` (room for
+// eight) and returns how many, none when it has no area. -1 when a corner is at or behind the
+// eye's plane, where the hull of the corners is not what the screen shows, or is not a finite
+// point.
+int HullOnScreen(const Vec4* corners, int count, Vec3* hull);
+
 // Appends to `lines` (two points a line, in normalised device coordinates) the outline of the
 // convex shape with the `count` corners (clip space, at most eight), each point at its corner's
 // depth pulled toward the eye by `pull` (depth units). False, appending nothing, when a corner is

@@ -750,6 +750,8 @@ void Renderer::Impl::Record(Engine& engine) {
     const int height = std::max(Screen::height, 1);
     batch.Reset(recording);
     SetState(true, false, true, false);
+    bareTiles.Reset(width, height);
+    bareTiles.AddRect({0, 0, width, height});
 
     CollectCanvases();
     const bool covered = FindCoveringImage();
@@ -771,7 +773,11 @@ void Renderer::Impl::Record(Engine& engine) {
         RecordClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
                     {0.0f, 0.0f, 0.0f, 1.0f});
     }
-    for (Camera* camera : cameras) DrawCamera(*camera);
+    for (Camera* camera : cameras) {
+        notingCover = camera == cameras.front();
+        DrawCamera(*camera);
+    }
+    notingCover = false;
     batch.Flush();
     DrawCommand resolve;
     resolve.op = DrawCommand::RESOLVE;
@@ -867,6 +873,9 @@ std::vector<std::uint32_t> Renderer::Impl::ReadWindow(
 void Renderer::Impl::SubmitKeptFrame() {
     const PixelRect screen{0, 0, std::max(Screen::width, 1), std::max(Screen::height, 1)};
     if (redrawnRegions.size() == 1 && redrawnRegions.front() == screen) ClearBackdrop();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     for (const Pass& pass : scenePasses) {
         passClip = pass.clip;
         Execute(passCommands.data() + pass.begin, passCommands.data() + pass.end);
@@ -1296,8 +1305,16 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     // A surface that reaches past both sides of the view (a ground, a backdrop) has no edge in
     // view that could stair-step; a flat-coloured one still may, where it meets another face.
     bool smoothed = false;
+    const MeshBuffers& m = meshes[static_cast<int>(shape)];
+    const bool covers = notingCover && recordedState.a == 0 && !m.corners.empty();
     for (std::size_t i = 0; i < count; ++i) {
         const Mat4 modelViewProj = viewInfo.viewProj * instances[i].model;
+        if (covers) {
+            Vec4 corners[8];
+            const int n = static_cast<int>(std::min<std::size_t>(m.corners.size(), 8));
+            for (int k = 0; k < n; ++k) corners[k] = modelViewProj * Vec4(m.corners[k], 1.0f);
+            NoteCover(corners, n);
+        }
         bool spans = false;
         const PixelRect bounds = ScreenBounds(shape, modelViewProj, &spans);
         recording.instanceBounds.push_back(bounds);
@@ -1309,6 +1326,24 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     recording.instances.insert(recording.instances.end(), instances, instances + count);
     recording.commands.push_back(command);
     ++recording.drawCalls;
+}
+
+void Renderer::Impl::NoteCover(const Vec4* corners, int count) {
+    // Drawn whole: no corner is cut off by the near or far plane, so the eye is outside the
+    // shape too, and its faces turned to the eye cover its hull.
+    for (int i = 0; i < count; ++i) {
+        if (!(std::abs(corners[i].z) <= corners[i].w)) return;
+    }
+    Vec3 hull[8];
+    const int size = HullOnScreen(corners, count, hull);
+    if (size < 3) return;
+    const float width = static_cast<float>(std::max(Screen::width, 1));
+    const float height = static_cast<float>(std::max(Screen::height, 1));
+    Vec2 polygon[8];
+    for (int i = 0; i < size; ++i) {
+        polygon[i] = {(hull[i].x * 0.5f + 0.5f) * width, (hull[i].y * 0.5f + 0.5f) * height};
+    }
+    bareTiles.UnmarkInside(polygon, size);
 }
 
 void Renderer::Impl::BindInstances(GLuint vao, const DrawCommand& c) {
@@ -1490,7 +1525,15 @@ void Renderer::Impl::DrawOpaqueSprites() {
     std::sort(front.begin(), front.end());
     SetState(false, true, true, false);
     batch.Begin(recording, viewInfo.viewProj);
-    for (const auto& [depth, index] : front) EmitSprite(*spriteViews[index]);
+    for (const auto& [depth, index] : front) {
+        EmitSprite(*spriteViews[index]);
+        if (!notingCover) continue;
+        Vec3 world[4];
+        SpriteCorners(*spriteViews[index], world);
+        Vec4 corners[4];
+        for (int k = 0; k < 4; ++k) corners[k] = viewInfo.viewProj * Vec4(world[k], 1.0f);
+        NoteCover(corners, 4);
+    }
     batch.Flush();
     SetState(true, true, true, false);
 }
@@ -1552,6 +1595,9 @@ void Renderer::Impl::DrawOpaqueMeshes() {
     for (const Group& group : ordered) {
         const auto& [shape, texture, mirrored] = *group.key;
         const bool blends = blended.count(*group.key) > 0;
+        // What blends from here on shows the clear colour under it where nothing opaque was
+        // drawn before it.
+        if (blends) notingCover = false;
         SetState(blends, true, true, false);
         DrawMeshInstances(static_cast<MeshView::Shape>(shape), texture, group.instances.data(),
                           group.instances.size(), true, mirrored);
@@ -1572,6 +1618,7 @@ void Renderer::Impl::DrawOpaqueMeshes() {
 }
 
 void Renderer::Impl::DrawTransparent() {
+    notingCover = false;
     int sequence = static_cast<int>(transparent.size());
     for (std::size_t i = 0; i < spriteViews.size(); ++i) {
         const SpriteView* s = spriteViews[i];

@@ -221,6 +221,10 @@ struct Renderer::Impl {
     // outside it left out, as one pass.
     void PlanPass(std::size_t begin, std::size_t end, const PixelRect& clip);
     void SubmitKeptFrame();
+    // The frame's one clear in a pass of a kept frame: its colour where the pass may show it.
+    // The depth and stencil are cleared for all the passes at once, which a software driver
+    // does cheaply for the whole window, where it clears a rectangle by drawing it.
+    void PlanFrameClear(const DrawCommand& clear, const PixelRect& clip);
     void SetState(bool blend, bool depthTest, bool depthWrites, bool cullBackFaces,
                   bool clockwise = false);
     void RecordClear(GLbitfield mask, const Color& color);
@@ -258,6 +262,9 @@ struct Renderer::Impl {
     void MarkOutlines(const std::vector<PixelRect>* within);
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
                            std::size_t count, bool cullBackFaces, bool clockwise = false);
+    // Takes the screen's tiles that an opaque flat-faced shape, its corners in clip space,
+    // wholly covers out of the bare ones, while its camera is the first (`notingCover`).
+    void NoteCover(const Vec4* corners, int count);
     void SubmitMeshes(const DrawCommand& command, bool depthWrites = true);
     // Marks the edges of the meshes of a MESHES or OUTLINES command, when smoothing.
     void SubmitOutlines(const DrawCommand& command, bool depthWrites);
@@ -387,6 +394,12 @@ struct Renderer::Impl {
     std::vector<std::pair<std::int64_t, double>> gpuTimes;
     bool clipActive = false;
     ScreenTiles outlineTiles;  // where this frame's smoothed edges lie
+    // Where the frame's one clear colour may show: the tiles that nothing opaque the first
+    // camera draws before anything blended is sure to cover.
+    ScreenTiles bareTiles;
+    bool notingCover = false;
+    std::vector<PixelRect> bareRects;  // the bare tiles, for the kept frame's passes
+    std::size_t frameClear = 0;        // the frame's one clear in the recording; none: past it
     FrameDamage damage;        // where this frame differs from the one drawn before
     // Where each piece of this frame lies: by instance, and by a triangle's first vertex.
     std::vector<PixelRect> instanceRects;

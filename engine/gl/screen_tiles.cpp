@@ -45,6 +45,52 @@ void ScreenTiles::Add(const ScreenTiles& other) {
     any_ = any_ || other.any_;
 }
 
+void ScreenTiles::UnmarkInside(const Vec2* polygon, int count) {
+    if (count < 3 || !any_) return;
+    // A pixel is drawn when its centre is inside: the centres at a tile's corners inside every
+    // edge (the polygon is convex and counter-clockwise) by more than the rasteriser's rounding
+    // of its corners.
+    constexpr float INSET = 0.125f;
+    auto inside = [&](float x, float y) {
+        for (int i = 0; i < count; ++i) {
+            const Vec2& a = polygon[i];
+            const Vec2 edge = polygon[(i + 1) % count] - a;
+            const float length = glm::length(edge);
+            if (!(length > 0.0f)) continue;
+            if (edge.x * (y - a.y) - edge.y * (x - a.x) < INSET * length) return false;
+        }
+        return true;
+    };
+    float left = polygon[0].x;
+    float right = left;
+    float bottom = polygon[0].y;
+    float top = bottom;
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, polygon[i].x);
+        right = std::max(right, polygon[i].x);
+        bottom = std::min(bottom, polygon[i].y);
+        top = std::max(top, polygon[i].y);
+    }
+    if (!(right > left && top > bottom)) return;  // also when a point is not a number
+    const int firstColumn = static_cast<int>(std::clamp(left, 0.0f, float(width_ - 1))) / TILE;
+    const int lastColumn = static_cast<int>(std::clamp(right, 0.0f, float(width_ - 1))) / TILE;
+    const int firstRow = static_cast<int>(std::clamp(bottom, 0.0f, float(height_ - 1))) / TILE;
+    const int lastRow = static_cast<int>(std::clamp(top, 0.0f, float(height_ - 1))) / TILE;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        // A tile at the screen's edge is cut to it.
+        const float y0 = static_cast<float>(row * TILE) + 0.5f;
+        const float y1 = static_cast<float>(std::min((row + 1) * TILE, height_)) - 0.5f;
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const float x0 = static_cast<float>(column * TILE) + 0.5f;
+            const float x1 = static_cast<float>(std::min((column + 1) * TILE, width_)) - 0.5f;
+            if (inside(x0, y0) && inside(x1, y0) && inside(x0, y1) && inside(x1, y1)) {
+                marked_[static_cast<std::size_t>(row * columns_ + column)] = 0;
+            }
+        }
+    }
+    any_ = std::find(marked_.begin(), marked_.end(), 1) != marked_.end();
+}
+
 void ScreenTiles::AddSegment(const Vec4& from, const Vec4& to, float reach) {
     // Cut at the near plane (z = -w), behind which nothing shows and w may be zero.
     Vec4 a = from;

@@ -24,6 +24,9 @@ public:
     void AddRect(const PixelRect& rect);
     // Marks the tiles marked in `other`, a set for the same screen.
     void Add(const ScreenTiles& other);
+    // Unmarks the tiles whose every pixel a convex polygon of `count` points (pixels,
+    // counter-clockwise) surely covers when it is drawn.
+    void UnmarkInside(const Vec2* polygon, int count);
     bool Empty() const { return !any_; }
     // The marked tiles as a few rectangles, cut to the screen: the runs of each row, each
     // joined with the same run in the rows below it.

@@ -924,6 +924,17 @@ TEST_F(PartialRenderTest, AFrameRedrawnOnlyWhereItChangedMatchesTheWholeFrameAtA
         pill->GetTransform().SetPosition({2.0f, -0.2f, -1.0f});
         pill->GetTransform().SetLocalScale({0.5f, 0.8f, 0.5f});
         pill->AddComponent<MeshView>(MeshView::Shape::CAPSULE, Color{0.3f, 0.5f, 0.9f, 1});
+        // An opaque backdrop over the left of the view, and before it a pane that blends: the
+        // frame's clear colour is needed only where neither covers, and under the pane.
+        MeshView::AddObject("Backdrop", nullptr, MeshView::Shape::QUAD, {0.3f, 0.25f, 0.2f, 1},
+                            {-3.0f, 0, 4.0f}, {6.0f, 12.0f, 1.0f})
+            ->GetComponent<MeshView>()
+            ->lit = false;
+        SceneObject* pane =
+            MeshView::AddObject("Pane", nullptr, MeshView::Shape::QUAD, colors::WHITE,
+                                {-1.5f, 1.0f, 2.5f}, {2.0f, 2.0f, 1.0f});
+        pane->GetComponent<MeshView>()->texture =
+            std::make_shared<Texture>(8, 8, Color{0.2f, 0.9f, 0.9f, 0.5f});
         // A see-through sprite the ball passes in front of and behind, and a picture.
         SceneObject* veil = CreateObject("Veil");
         veil->GetTransform().SetPosition({0.5f, 1.0f, 0});

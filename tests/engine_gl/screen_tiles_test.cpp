@@ -1,9 +1,12 @@
 // The tiles that hold the outlines to smooth: everything along an edge is inside them, what is
 // far from every edge is not, and edges that run behind the eye or far off the screen are cut.
+// And the tiles a shape covers, taken out of a set: only those whose every pixel it draws.
 #include "engine/gl/screen_tiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -148,5 +151,70 @@ TEST(ScreenTiles, ACoveringHoldsEveryTileInAFewRectanglesThatDoNotOverlap) {
     EXPECT_LT(six, one);
     EXPECT_GE(six, tiles.MarkedPixels());
 }
+
+struct Cover {
+    const char* name;
+    std::vector<Vec2> polygon;  // pixels
+    int fewestTaken;            // tiles
+    int mostTaken;
+};
+
+class UnmarkInside : public ::testing::TestWithParam<Cover> {};
+
+TEST_P(UnmarkInside, TakesOnlyTilesWhoseEveryPixelCentreIsInside) {
+    const Cover& c = GetParam();
+    ScreenTiles tiles;
+    tiles.Reset(W, H);
+    tiles.AddRect({0, 0, W, H});
+    tiles.UnmarkInside(c.polygon.data(), static_cast<int>(c.polygon.size()));
+    const std::vector<PixelRect> left = tiles.Rects();
+    auto inside = [&c](float x, float y) {
+        const std::size_t n = c.polygon.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 a = c.polygon[i];
+            const Vec2 b = c.polygon[(i + 1) % n];
+            if ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x) <= 0.0f) return false;
+        }
+        return true;
+    };
+    int taken = 0;
+    for (int y0 = 0; y0 < H; y0 += ScreenTiles::TILE) {
+        for (int x0 = 0; x0 < W; x0 += ScreenTiles::TILE) {
+            if (Covered(left, x0, y0)) continue;
+            ++taken;
+            for (int y = y0; y < std::min(y0 + ScreenTiles::TILE, H); ++y) {
+                for (int x = x0; x < std::min(x0 + ScreenTiles::TILE, W); ++x) {
+                    ASSERT_TRUE(inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f))
+                        << "pixel " << x << ", " << y << " of a tile taken";
+                }
+            }
+        }
+    }
+    EXPECT_GE(taken, c.fewestTaken);
+    EXPECT_LE(taken, c.mostTaken);
+    EXPECT_EQ(tiles.Empty(), taken == 17 * 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, UnmarkInside,
+    ::testing::Values(
+        // Exactly the screen: the centres of its edge pixels lie half a pixel inside.
+        Cover{"TheScreen", {{0, 0}, {W, 0}, {W, H}, {0, H}}, 17 * 30, 17 * 30},
+        // Far past it on every side.
+        Cover{"PastTheScreen",
+              {{-5000, -5000}, {5000, -5000}, {5000, 5000}, {-5000, 5000}},
+              17 * 30,
+              17 * 30},
+        // A slanted triangle: the tiles across its edges stay.
+        Cover{"ATriangle", {{40, 60}, {500, 200}, {150, 900}}, 60, 200},
+        // Its edges a hair inside the first and last column: those stay.
+        Cover{"JustShortOfTheSides",
+              {{0.45f, 0}, {W - 0.45f, 0}, {W - 0.45f, H}, {0.45f, H}},
+              15 * 30,
+              15 * 30},
+        // Given clockwise, or with no area: nothing is sure to be covered.
+        Cover{"Clockwise", {{0, 0}, {0, H}, {W, H}, {W, 0}}, 0, 0},
+        Cover{"NoArea", {{10, 10}, {300, 300}, {500, 500}}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
