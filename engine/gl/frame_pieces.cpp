@@ -132,6 +132,9 @@ constexpr std::size_t MOST_PASSES = 6;
 // more than drawn whole), and taken up again once two frames in a row change less.
 constexpr double GIVE_UP_ABOVE = 0.7;
 constexpr double TAKE_UP_BELOW = 0.5;
+// A whole window's depth and stencil cleared costs the driver about as much as drawing a
+// thirty-second of it: less redrawn than that, each part clears its own.
+constexpr long DEPTH_CLEARED_ONCE_FROM = 32;
 
 }  // namespace
 
@@ -176,6 +179,9 @@ bool Renderer::Impl::PlanKeptFrame() {
         }
     }
     bareRects = bareTiles.Rects();
+    long redrawn = 0;
+    for (const PixelRect& region : redrawnRegions) redrawn += long(region.width) * region.height;
+    depthClearedOnce = redrawn * DEPTH_CLEARED_ONCE_FROM >= long(width) * height;
     passCommands.clear();
     passInstances.clear();
     passVertices.clear();
@@ -267,6 +273,10 @@ void Renderer::Impl::PlanPass(std::size_t begin, std::size_t end, const PixelRec
 }
 
 void Renderer::Impl::PlanFrameClear(const DrawCommand& clear, const PixelRect& clip) {
+    if (!depthClearedOnce) {
+        passCommands.push_back(clear);
+        return;
+    }
     if (!(clear.a & GL_COLOR_BUFFER_BIT)) return;
     DrawCommand colour = clear;
     colour.a = GL_COLOR_BUFFER_BIT;

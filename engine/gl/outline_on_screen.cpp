@@ -7,7 +7,7 @@ namespace engine::gl {
 
 namespace {
 
-constexpr int MOST_CORNERS = 8;
+constexpr int MOST_POINTS = 16;
 
 float Cross(const Vec3& o, const Vec3& a, const Vec3& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -16,8 +16,8 @@ float Cross(const Vec3& o, const Vec3& a, const Vec3& b) {
 }  // namespace
 
 int HullOnScreen(const Vec4* corners, int count, Vec3* hull) {
-    count = std::min(count, MOST_CORNERS);
-    Vec3 points[MOST_CORNERS];
+    count = std::min(count, MOST_POINTS);
+    Vec3 points[MOST_POINTS];
     for (int i = 0; i < count; ++i) {
         const Vec4& c = corners[i];
         // A corner that is not a number would break the sort below.
@@ -28,7 +28,7 @@ int HullOnScreen(const Vec4* corners, int count, Vec3* hull) {
     std::sort(points, points + count,
               [](const Vec3& a, const Vec3& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     // Andrew's monotone chain: the lower hull left to right, then the upper right to left.
-    Vec3 chain[2 * MOST_CORNERS];
+    Vec3 chain[2 * MOST_POINTS];
     int size = 0;
     for (int pass = 0; pass < 2; ++pass) {
         const int floor = size;
@@ -45,7 +45,7 @@ int HullOnScreen(const Vec4* corners, int count, Vec3* hull) {
 }
 
 bool AppendOutlineOnScreen(const Vec4* corners, int count, float pull, std::vector<Vec3>& lines) {
-    Vec3 hull[MOST_CORNERS];
+    Vec3 hull[MOST_POINTS];
     const int size = HullOnScreen(corners, count, hull);
     if (size < 0) return false;  // left to the lines
     for (int i = 0; i < size; ++i) {

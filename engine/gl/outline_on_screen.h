@@ -8,9 +8,9 @@
 
 namespace engine::gl {
 
-// The convex hull of the `count` corners (clip space, at most eight) on the screen, in
+// The convex hull of the `count` points (clip space, at most sixteen) on the screen, in
 // normalised device coordinates, counter-clockwise: writes its points to `hull` (room for
-// eight) and returns how many, none when it has no area. -1 when a corner is at or behind the
+// `count`) and returns how many, none when it has no area. -1 when a corner is at or behind the
 // eye's plane, where the hull of the corners is not what the screen shows, or is not a finite
 // point.
 int HullOnScreen(const Vec4* corners, int count, Vec3* hull);

@@ -873,9 +873,11 @@ std::vector<std::uint32_t> Renderer::Impl::ReadWindow(
 void Renderer::Impl::SubmitKeptFrame() {
     const PixelRect screen{0, 0, std::max(Screen::width, 1), std::max(Screen::height, 1)};
     if (redrawnRegions.size() == 1 && redrawnRegions.front() == screen) ClearBackdrop();
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (depthClearedOnce) {
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     for (const Pass& pass : scenePasses) {
         passClip = pass.clip;
         Execute(passCommands.data() + pass.begin, passCommands.data() + pass.end);
@@ -1313,7 +1315,7 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
             Vec4 corners[8];
             const int n = static_cast<int>(std::min<std::size_t>(m.corners.size(), 8));
             for (int k = 0; k < n; ++k) corners[k] = modelViewProj * Vec4(m.corners[k], 1.0f);
-            NoteCover(corners, n);
+            NoteCover(corners, n, m.edges);
         }
         bool spans = false;
         const PixelRect bounds = ScreenBounds(shape, modelViewProj, &spans);
@@ -1328,18 +1330,55 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     ++recording.drawCalls;
 }
 
-void Renderer::Impl::NoteCover(const Vec4* corners, int count) {
-    // Drawn whole: no corner is cut off by the near or far plane, so the eye is outside the
-    // shape too, and its faces turned to the eye cover its hull.
-    for (int i = 0; i < count; ++i) {
-        if (!(std::abs(corners[i].z) <= corners[i].w)) return;
+void Renderer::Impl::NoteCover(const Vec4* corners, int count,
+                               const std::vector<std::uint32_t>& edges) {
+    // Drawn whole, its faces turned to the eye cover its hull: no corner past the far plane,
+    // and none behind the near one, so the eye is outside the shape too. A solid that reaches
+    // behind the near plane (a floor under the eye) is cut there; it still covers the hull of
+    // what is left when the cut is off the screen, where no pixel looks into it through the cut.
+    constexpr int MOST = 16;
+    Vec4 points[MOST];
+    int kept = 0;
+    bool cut = false;
+    for (int i = 0; i < count && kept < MOST; ++i) {
+        const Vec4& c = corners[i];
+        if (!(c.z <= c.w)) return;
+        if (c.z < -c.w) {
+            cut = true;
+            continue;
+        }
+        points[kept++] = c;
     }
-    Vec3 hull[8];
-    const int size = HullOnScreen(corners, count, hull);
+    if (cut && edges.empty()) return;
+    for (std::size_t e = 0; cut && e + 1 < edges.size(); e += 2) {
+        const Vec4& a = corners[edges[e]];
+        const Vec4& b = corners[edges[e + 1]];
+        const float da = a.z + a.w;
+        const float db = b.z + b.w;
+        if ((da < 0.0f) == (db < 0.0f)) continue;
+        const Vec4 onPlane = a + (b - a) * (da / (da - db));
+        if (kept == MOST || !(onPlane.w > 0.0f)) return;
+        points[kept++] = onPlane;
+    }
+    if (cut) {
+        // Off the screen on one side, every point of the cut: the cut is convex.
+        bool sides[4] = {true, true, true, true};
+        for (int i = 0; i < kept; ++i) {
+            const Vec4& p = points[i];
+            if (std::abs(p.z + p.w) > 1e-4f * p.w) continue;  // a corner kept, not on the cut
+            sides[0] = sides[0] && p.x < -p.w;
+            sides[1] = sides[1] && p.x > p.w;
+            sides[2] = sides[2] && p.y < -p.w;
+            sides[3] = sides[3] && p.y > p.w;
+        }
+        if (!(sides[0] || sides[1] || sides[2] || sides[3])) return;
+    }
+    Vec3 hull[MOST];
+    const int size = HullOnScreen(points, kept, hull);
     if (size < 3) return;
     const float width = static_cast<float>(std::max(Screen::width, 1));
     const float height = static_cast<float>(std::max(Screen::height, 1));
-    Vec2 polygon[8];
+    Vec2 polygon[MOST];
     for (int i = 0; i < size; ++i) {
         polygon[i] = {(hull[i].x * 0.5f + 0.5f) * width, (hull[i].y * 0.5f + 0.5f) * height};
     }

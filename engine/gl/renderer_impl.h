@@ -222,8 +222,9 @@ struct Renderer::Impl {
     void PlanPass(std::size_t begin, std::size_t end, const PixelRect& clip);
     void SubmitKeptFrame();
     // The frame's one clear in a pass of a kept frame: its colour where the pass may show it.
-    // The depth and stencil are cleared for all the passes at once, which a software driver
-    // does cheaply for the whole window, where it clears a rectangle by drawing it.
+    // The depth and stencil are cleared for all the passes at once (`depthClearedOnce`) unless
+    // they are small: a software driver does that cheaply for the whole window, where it
+    // clears a rectangle by drawing it.
     void PlanFrameClear(const DrawCommand& clear, const PixelRect& clip);
     void SetState(bool blend, bool depthTest, bool depthWrites, bool cullBackFaces,
                   bool clockwise = false);
@@ -262,9 +263,10 @@ struct Renderer::Impl {
     void MarkOutlines(const std::vector<PixelRect>* within);
     void DrawMeshInstances(MeshView::Shape shape, GLuint texture, const MeshInstance* instances,
                            std::size_t count, bool cullBackFaces, bool clockwise = false);
-    // Takes the screen's tiles that an opaque flat-faced shape, its corners in clip space,
-    // wholly covers out of the bare ones, while its camera is the first (`notingCover`).
-    void NoteCover(const Vec4* corners, int count);
+    // Takes the screen's tiles that an opaque flat-faced shape, its corners in clip space (and
+    // its edges, pairs of indices into them, when it has more than a face), wholly covers out
+    // of the bare ones, while its camera is the first (`notingCover`).
+    void NoteCover(const Vec4* corners, int count, const std::vector<std::uint32_t>& edges = {});
     void SubmitMeshes(const DrawCommand& command, bool depthWrites = true);
     // Marks the edges of the meshes of a MESHES or OUTLINES command, when smoothing.
     void SubmitOutlines(const DrawCommand& command, bool depthWrites);
@@ -400,6 +402,7 @@ struct Renderer::Impl {
     bool notingCover = false;
     std::vector<PixelRect> bareRects;  // the bare tiles, for the kept frame's passes
     std::size_t frameClear = 0;        // the frame's one clear in the recording; none: past it
+    bool depthClearedOnce = false;
     FrameDamage damage;        // where this frame differs from the one drawn before
     // Where each piece of this frame lies: by instance, and by a triangle's first vertex.
     std::vector<PixelRect> instanceRects;

@@ -1007,6 +1007,60 @@ TEST_F(PartialRenderTest, AFrameRedrawnOnlyWhereItChangedMatchesTheWholeFrameAtA
     }
 }
 
+// A small part redrawn clears depth and stencil itself, where a larger one has the whole
+// window's cleared at once; and the clear colour is left out only under what surely covers it.
+TEST_F(PartialRenderTest, ASmallRedrawnPartMatchesTheWholeFrameAtAnyFrameRate) {
+    std::string error;
+    std::unique_ptr<Renderer> partly = Renderer::Create(&error);
+    ASSERT_TRUE(partly) << error;
+    std::unique_ptr<Renderer> whole =
+        Renderer::Create({.msaa = -1, .redrawOnlyChanges = false}, &error);
+    ASSERT_TRUE(whole) << error;
+    if (!partly->SoftwareDriver()) GTEST_SKIP() << "only a software driver redraws in part";
+    auto build = [](Scene&) {
+        SceneObject* cameraObject = CreateObject("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->GetTransform().SetPosition({0, 0, -10});
+        cameraObject->AddComponent<Camera>()->backgroundColor = {0.1f, 0.1f, 0.2f, 1};
+        AddLight({30, -20, 0});
+        MeshView::AddObject("Backdrop", nullptr, MeshView::Shape::QUAD, {0.3f, 0.25f, 0.2f, 1},
+                            {-3.0f, 0, 4.0f}, {6.0f, 12.0f, 1.0f});
+        MeshView::AddObject("Bead", nullptr, MeshView::Shape::CUBE, {0.9f, 0.8f, 0.1f, 1},
+                            {0, -1.5f, 0}, {0.15f, 0.15f, 0.15f});
+        // A floor that reaches behind the eye, cut by the near plane below the view; and a
+        // room around the eye, cut where the view looks, whose faces all turn away.
+        MeshView::AddObject("Floor", nullptr, MeshView::Shape::CUBE, {0.2f, 0.5f, 0.3f, 1},
+                            {0, -3.0f, 0}, {20.0f, 1.0f, 40.0f});
+        MeshView::AddObject("Room", nullptr, MeshView::Shape::CUBE, {0.8f, 0.2f, 0.6f, 1},
+                            {0, 0, -10.0f}, {3.0f, 3.0f, 3.0f});
+    };
+    std::vector<std::uint8_t> expected;
+    std::vector<std::uint8_t> drawn;
+    int width = 0;
+    int height = 0;
+    for (const int fps : {30, 60, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " frames a second");
+        Harness run({.frameSeconds = 1.0f / static_cast<float>(fps)});
+        run.GetEngine().RegisterScene("Bead", build);
+        ASSERT_TRUE(run.LoadScene("Bead"));
+        int small = 0;
+        const int frames = fps / 2;
+        for (int frame = 0; frame < frames; ++frame) {
+            // Across the backdrop's edge and back, half a unit a second.
+            const float t = static_cast<float>(frame) / static_cast<float>(fps);
+            run.Find("Bead")->GetTransform().SetPosition({0.5f * std::sin(t * 6.0f), -1.5f, 0});
+            run.StepFrames(1);
+            partly->Render(run.GetEngine());
+            ASSERT_TRUE(partly->ReadPixels(drawn, width, height));
+            if (partly->LastStats().redrawnPixels * 32 < width * height) ++small;
+            whole->Render(run.GetEngine());
+            ASSERT_TRUE(whole->ReadPixels(expected, width, height));
+            ASSERT_TRUE(drawn == expected) << "frame " << frame;
+        }
+        EXPECT_GT(small, frames / 2) << "most frames redraw a small part";
+    }
+}
+
 TEST_F(PartialRenderTest, AWindowThatDoesNotKeepItsPixelsIsRedrawnWhole) {
     std::string error;
     std::unique_ptr<Renderer> partly = Renderer::Create(&error);
