@@ -871,24 +871,26 @@ protected:
         delete window_;
         window_ = nullptr;
     }
+    // A renderer that redraws only what changed, and one that draws each frame whole.
     void SetUp() override {
         if (!window_) GTEST_SKIP() << "no OpenGL context: " << skipReason_;
+        std::string error;
+        partly = Renderer::Create(&error);
+        ASSERT_TRUE(partly) << error;
+        whole = Renderer::Create({.msaa = -1, .redrawOnlyChanges = false}, &error);
+        ASSERT_TRUE(whole) << error;
     }
 
     static Window* window_;
     static std::string skipReason_;
+    std::unique_ptr<Renderer> partly;
+    std::unique_ptr<Renderer> whole;
 };
 
 Window* PartialRenderTest::window_ = nullptr;
 std::string PartialRenderTest::skipReason_;
 
 TEST_F(PartialRenderTest, AFrameRedrawnOnlyWhereItChangedMatchesTheWholeFrameAtAnyFrameRate) {
-    std::string error;
-    std::unique_ptr<Renderer> partly = Renderer::Create(&error);
-    ASSERT_TRUE(partly) << error;
-    std::unique_ptr<Renderer> whole =
-        Renderer::Create({.msaa = -1, .redrawOnlyChanges = false}, &error);
-    ASSERT_TRUE(whole) << error;
     if (!partly->SoftwareDriver()) GTEST_SKIP() << "only a software driver redraws in part";
     std::vector<std::uint8_t> pixels;
     int width = 0;
@@ -1010,12 +1012,6 @@ TEST_F(PartialRenderTest, AFrameRedrawnOnlyWhereItChangedMatchesTheWholeFrameAtA
 // A small part redrawn clears depth and stencil itself, where a larger one has the whole
 // window's cleared at once; and the clear colour is left out only under what surely covers it.
 TEST_F(PartialRenderTest, ASmallRedrawnPartMatchesTheWholeFrameAtAnyFrameRate) {
-    std::string error;
-    std::unique_ptr<Renderer> partly = Renderer::Create(&error);
-    ASSERT_TRUE(partly) << error;
-    std::unique_ptr<Renderer> whole =
-        Renderer::Create({.msaa = -1, .redrawOnlyChanges = false}, &error);
-    ASSERT_TRUE(whole) << error;
     if (!partly->SoftwareDriver()) GTEST_SKIP() << "only a software driver redraws in part";
     auto build = [](Scene&) {
         SceneObject* cameraObject = CreateObject("Main Camera");
@@ -1062,12 +1058,6 @@ TEST_F(PartialRenderTest, ASmallRedrawnPartMatchesTheWholeFrameAtAnyFrameRate) {
 }
 
 TEST_F(PartialRenderTest, AWindowThatDoesNotKeepItsPixelsIsRedrawnWhole) {
-    std::string error;
-    std::unique_ptr<Renderer> partly = Renderer::Create(&error);
-    ASSERT_TRUE(partly) << error;
-    std::unique_ptr<Renderer> whole =
-        Renderer::Create({.msaa = -1, .redrawOnlyChanges = false}, &error);
-    ASSERT_TRUE(whole) << error;
     Harness run;
     run.GetEngine().RegisterScene("Moving", [](Scene&) {
         SceneObject* cameraObject = CreateObject("Main Camera");
