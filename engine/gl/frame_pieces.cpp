@@ -133,8 +133,10 @@ constexpr std::size_t MOST_PASSES = 6;
 constexpr double GIVE_UP_ABOVE = 0.7;
 constexpr double TAKE_UP_BELOW = 0.5;
 // A whole window's depth and stencil cleared costs the driver about as much as drawing a
-// thirty-second of it: less redrawn than that, each part clears its own.
+// thirty-second of it: less redrawn than that, each part clears its own. So do parts that are
+// mostly bare, where clearing the colour in pieces costs more than one clear of each part.
 constexpr long DEPTH_CLEARED_ONCE_FROM = 32;
+constexpr long MOST_BARE_SHARE = 2;  // half of what is redrawn
 
 }  // namespace
 
@@ -180,8 +182,16 @@ bool Renderer::Impl::PlanKeptFrame() {
     }
     bareRects = bareTiles.Rects();
     long redrawn = 0;
-    for (const PixelRect& region : redrawnRegions) redrawn += long(region.width) * region.height;
-    depthClearedOnce = redrawn * DEPTH_CLEARED_ONCE_FROM >= long(width) * height;
+    long bare = 0;
+    for (const PixelRect& region : redrawnRegions) {
+        redrawn += long(region.width) * region.height;
+        for (const PixelRect& rect : bareRects) {
+            const PixelRect part = rect.Intersection(region);
+            if (!part.Empty()) bare += long(part.width) * part.height;
+        }
+    }
+    depthClearedOnce = redrawn * DEPTH_CLEARED_ONCE_FROM >= long(width) * height &&
+                       bare * MOST_BARE_SHARE <= redrawn;
     passCommands.clear();
     passInstances.clear();
     passVertices.clear();

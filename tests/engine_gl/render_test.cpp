@@ -926,10 +926,11 @@ TEST_F(PartialRenderTest, AFrameRedrawnOnlyWhereItChangedMatchesTheWholeFrameAtA
         pill->GetTransform().SetPosition({2.0f, -0.2f, -1.0f});
         pill->GetTransform().SetLocalScale({0.5f, 0.8f, 0.5f});
         pill->AddComponent<MeshView>(MeshView::Shape::CAPSULE, Color{0.3f, 0.5f, 0.9f, 1});
-        // An opaque backdrop over the left of the view, and before it a pane that blends: the
-        // frame's clear colour is needed only where neither covers, and under the pane.
+        // An opaque backdrop across the middle of the view, and before it a pane that blends:
+        // the frame's clear colour is needed only above and below it (where the score changes),
+        // and under the pane.
         MeshView::AddObject("Backdrop", nullptr, MeshView::Shape::QUAD, {0.3f, 0.25f, 0.2f, 1},
-                            {-3.0f, 0, 4.0f}, {6.0f, 12.0f, 1.0f})
+                            {0, 0, 4.0f}, {12.0f, 7.0f, 1.0f})
             ->GetComponent<MeshView>()
             ->lit = false;
         SceneObject* pane =
