@@ -774,7 +774,9 @@ void Renderer::Impl::Record(Engine& engine) {
                     {0.0f, 0.0f, 0.0f, 1.0f});
     }
     for (Camera* camera : cameras) {
-        notingCover = camera == cameras.front();
+        // Only a kept frame, on a software driver, leaves the colour out where it is covered.
+        notingCover =
+            camera == cameras.front() && softwareDriver && samples == 0 && redrawOnlyChanges;
         DrawCamera(*camera);
     }
     notingCover = false;
