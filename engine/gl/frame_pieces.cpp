@@ -133,10 +133,8 @@ constexpr std::size_t MOST_PASSES = 6;
 constexpr double GIVE_UP_ABOVE = 0.7;
 constexpr double TAKE_UP_BELOW = 0.5;
 // A whole window's depth and stencil cleared costs the driver about as much as drawing a
-// thirty-second of it: less redrawn than that, each part clears its own. So do parts that are
-// mostly bare, where clearing the colour in pieces costs more than one clear of each part.
+// thirty-second of it: less redrawn than that, each part clears its own.
 constexpr long DEPTH_CLEARED_ONCE_FROM = 32;
-constexpr long MOST_BARE_SHARE = 2;  // half of what is redrawn
 
 }  // namespace
 
@@ -182,16 +180,8 @@ bool Renderer::Impl::PlanKeptFrame() {
     }
     bareRects = bareTiles.Rects();
     long redrawn = 0;
-    long bare = 0;
-    for (const PixelRect& region : redrawnRegions) {
-        redrawn += long(region.width) * region.height;
-        for (const PixelRect& rect : bareRects) {
-            const PixelRect part = rect.Intersection(region);
-            if (!part.Empty()) bare += long(part.width) * part.height;
-        }
-    }
-    depthClearedOnce = redrawn * DEPTH_CLEARED_ONCE_FROM >= long(width) * height &&
-                       bare * MOST_BARE_SHARE <= redrawn;
+    for (const PixelRect& region : redrawnRegions) redrawn += long(region.width) * region.height;
+    depthClearedOnce = redrawn * DEPTH_CLEARED_ONCE_FROM >= long(width) * height;
     passCommands.clear();
     passInstances.clear();
     passVertices.clear();
@@ -288,24 +278,22 @@ void Renderer::Impl::PlanFrameClear(const DrawCommand& clear, const PixelRect& c
         return;
     }
     if (!(clear.a & GL_COLOR_BUFFER_BIT)) return;
-    DrawCommand colour = clear;
-    colour.a = GL_COLOR_BUFFER_BIT;
+    // One clear over the box of the bare tiles in the pass: each clear costs the driver a draw
+    // of its own, so a part that is bare in many pieces pays for one.
+    PixelRect box;
+    for (const PixelRect& bare : bareRects) box = box.Union(bare.Intersection(clip));
+    if (box.Empty()) return;
     DrawCommand scissor;
     scissor.op = DrawCommand::SCISSOR;
     scissor.a = 1;
-    bool cut = false;
-    for (const PixelRect& bare : bareRects) {
-        const PixelRect part = bare.Intersection(clip);
-        if (part.Empty()) continue;
-        scissor.b = static_cast<std::uint32_t>(part.x);
-        scissor.c = static_cast<std::uint32_t>(part.y);
-        scissor.d = static_cast<std::uint32_t>(part.width);
-        scissor.e = static_cast<std::uint32_t>(part.height);
-        passCommands.push_back(scissor);
-        passCommands.push_back(colour);
-        cut = true;
-    }
-    if (!cut) return;
+    scissor.b = static_cast<std::uint32_t>(box.x);
+    scissor.c = static_cast<std::uint32_t>(box.y);
+    scissor.d = static_cast<std::uint32_t>(box.width);
+    scissor.e = static_cast<std::uint32_t>(box.height);
+    passCommands.push_back(scissor);
+    DrawCommand colour = clear;
+    colour.a = GL_COLOR_BUFFER_BIT;
+    passCommands.push_back(colour);
     scissor.a = 0;  // back to the whole pass
     passCommands.push_back(scissor);
 }

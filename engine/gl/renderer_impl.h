@@ -223,8 +223,8 @@ struct Renderer::Impl {
     void SubmitKeptFrame();
     // The frame's one clear in a pass of a kept frame: its colour where the pass may show it.
     // The depth and stencil are cleared for all the passes at once (`depthClearedOnce`) unless
-    // they are small or mostly bare: a software driver does that cheaply for the whole window,
-    // where it clears a rectangle by drawing it.
+    // they are small: a software driver does that cheaply for the whole window, where it
+    // clears a rectangle by drawing it.
     void PlanFrameClear(const DrawCommand& clear, const PixelRect& clip);
     void SetState(bool blend, bool depthTest, bool depthWrites, bool cullBackFaces,
                   bool clockwise = false);
