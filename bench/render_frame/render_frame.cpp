@@ -6,7 +6,7 @@
 // games play on between the frames, which are measured alone. Each frame ends with glFinish so the
 // GPU's (or llvmpipe's) work is inside the measurement. "pixels_shaded" counts the fragment
 // shader's runs in a frame (the driver's pipeline statistics; the samples that passed the depth
-// test where it has none).
+// test where it has none), on average over the measured frames.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -207,6 +207,9 @@ void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
     double cpu = 0.0;
     double redrawn = 0.0;
     int frame = 0;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(gl.pixelQuery, query);
     for (auto _ : state) {
         state.PauseTiming();
         play(h, frame++);
@@ -217,26 +220,22 @@ void RunScene(benchmark::State& state, const char* name, SceneBuilder builder,
         cpu += FrameStats::ProcessCpuSeconds() - before;
         redrawn += renderer->LastStats().redrawnPixels;
     }
+    glEndQuery(gl.pixelQuery);
+    GLuint64 counted = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &counted);
+    glDeleteQueries(1, &query);
     // The driver's threads shade; their CPU time is the cost on a machine without a GPU.
     const auto frames = static_cast<double>(state.iterations());
     state.counters["process_cpu_ms"] = cpu * 1000.0 / frames;
     state.counters["screens_redrawn"] = redrawn / frames / (540.0 * 960.0);
-    play(h, frame);
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(gl.pixelQuery, query);
-    renderer->Render(h.GetEngine());
-    glEndQuery(gl.pixelQuery);
-    GLuint64 pixels = 0;
-    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &pixels);
-    glDeleteQueries(1, &query);
+    const double pixels = static_cast<double>(counted) / frames;
     const gl::RenderStats& s = renderer->LastStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["meshes"] = s.meshes;
     state.counters["sprites"] = s.sprites;
     state.counters["texts"] = s.texts;
-    state.counters["pixels_shaded"] = static_cast<double>(pixels);
-    state.counters["screens_shaded"] = static_cast<double>(pixels) / (540.0 * 960.0);
+    state.counters["pixels_shaded"] = pixels;
+    state.counters["screens_shaded"] = pixels / (540.0 * 960.0);
 }
 
 void BM_RenderEmptyScene(benchmark::State& state) { RunScene(state, "Empty", BuildEmpty); }
