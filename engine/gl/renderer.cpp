@@ -1264,9 +1264,8 @@ void Renderer::Impl::AddOutline(MeshView::Shape shape, const Mat4& modelViewProj
                                           std::max(Screen::height, 1)));
         return;
     }
-    Vec4 clip[8];
-    const std::size_t corners = std::min<std::size_t>(m.corners.size(), 8);
-    for (std::size_t i = 0; i < corners; ++i) clip[i] = modelViewProj * Vec4(m.corners[i], 1.0f);
+    Vec4 clip[MeshBuffers::MOST_CORNERS];
+    m.PlaceCorners(modelViewProj, clip);
     for (std::size_t i = 0; i + 1 < m.edges.size(); i += 2) {
         outlineTiles.AddSegment(clip[m.edges[i]], clip[m.edges[i + 1]], SceneTarget::MARK_REACH);
     }
@@ -1314,10 +1313,8 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     for (std::size_t i = 0; i < count; ++i) {
         const Mat4 modelViewProj = viewInfo.viewProj * instances[i].model;
         if (covers) {
-            Vec4 corners[8];
-            const int n = static_cast<int>(std::min<std::size_t>(m.corners.size(), 8));
-            for (int k = 0; k < n; ++k) corners[k] = modelViewProj * Vec4(m.corners[k], 1.0f);
-            NoteCover(corners, n, m.edges);
+            Vec4 corners[MeshBuffers::MOST_CORNERS];
+            NoteCover(corners, m.PlaceCorners(modelViewProj, corners), m.edges);
         }
         bool spans = false;
         const PixelRect bounds = ScreenBounds(shape, modelViewProj, &spans);
@@ -1330,6 +1327,12 @@ void Renderer::Impl::DrawMeshInstances(MeshView::Shape shape, GLuint texture,
     recording.instances.insert(recording.instances.end(), instances, instances + count);
     recording.commands.push_back(command);
     ++recording.drawCalls;
+}
+
+int MeshBuffers::PlaceCorners(const Mat4& modelViewProj, Vec4* clip) const {
+    const int count = static_cast<int>(std::min<std::size_t>(corners.size(), MOST_CORNERS));
+    for (int k = 0; k < count; ++k) clip[k] = modelViewProj * Vec4(corners[k], 1.0f);
+    return count;
 }
 
 void Renderer::Impl::NoteCover(const Vec4* corners, int count,
@@ -1433,14 +1436,12 @@ bool Renderer::Impl::MarkOutlinesOnScreen(const DrawCommand& c, bool depthWrites
     }
     const Mat4& viewProj = recording.meshUniforms[meshUniformsInUse].viewProj;
     outlineLines.clear();
-    Vec4 corners[8];
-    const int count = static_cast<int>(std::min<std::size_t>(m.corners.size(), 8));
+    Vec4 corners[MeshBuffers::MOST_CORNERS];
     for (std::uint32_t i = c.c; i < c.c + c.d; ++i) {
         const MeshInstance& instance = i < recording.instances.size()
                                            ? recording.instances[i]
                                            : passInstances[i - recording.instances.size()];
-        const Mat4 modelViewProj = viewProj * instance.model;
-        for (int k = 0; k < count; ++k) corners[k] = modelViewProj * Vec4(m.corners[k], 1.0f);
+        const int count = m.PlaceCorners(viewProj * instance.model, corners);
         if (!AppendOutlineOnScreen(corners, count, OUTLINE_PULL, outlineLines)) return false;
     }
     if (outlineLines.empty()) return true;

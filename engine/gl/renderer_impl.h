@@ -163,6 +163,11 @@ struct MeshBuffers {
     Vec3 halfExtent{0.5f};       // the box around the shape, centred on its origin
     std::vector<Vec3> corners;   // the flat-faced shape's corners and edges (MeshData's)
     std::vector<std::uint32_t> edges;
+
+    static constexpr int MOST_CORNERS = 8;
+    // Writes the corners placed by `modelViewProj` (clip space) to `clip`, which has room for
+    // MOST_CORNERS, and returns how many.
+    int PlaceCorners(const Mat4& modelViewProj, Vec4* clip) const;
 };
 
 struct TextureEntry {
