@@ -12,7 +12,7 @@ void ScreenTiles::Reset(int screenWidth, int screenHeight) {
     columns_ = (width_ + TILE - 1) / TILE;
     rows_ = (height_ + TILE - 1) / TILE;
     marked_.assign(static_cast<std::size_t>(columns_ * rows_), 0);
-    any_ = false;
+    markedCount_ = 0;
 }
 
 void ScreenTiles::MarkBox(float left, float bottom, float right, float top) {
@@ -26,10 +26,11 @@ void ScreenTiles::MarkBox(float left, float bottom, float right, float top) {
     const int lastRow = std::clamp(static_cast<int>(std::floor(top)) / TILE, 0, rows_ - 1);
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            marked_[static_cast<std::size_t>(row * columns_ + column)] = 1;
+            std::uint8_t& tile = marked_[static_cast<std::size_t>(row * columns_ + column)];
+            markedCount_ += 1 - tile;
+            tile = 1;
         }
     }
-    any_ = true;
 }
 
 void ScreenTiles::AddRect(const PixelRect& rect) {
@@ -41,23 +42,36 @@ void ScreenTiles::AddRect(const PixelRect& rect) {
 
 void ScreenTiles::Add(const ScreenTiles& other) {
     if (other.marked_.size() != marked_.size()) return;
-    for (std::size_t i = 0; i < marked_.size(); ++i) marked_[i] |= other.marked_[i];
-    any_ = any_ || other.any_;
+    markedCount_ = 0;
+    for (std::size_t i = 0; i < marked_.size(); ++i) {
+        marked_[i] |= other.marked_[i];
+        markedCount_ += marked_[i];
+    }
 }
 
 void ScreenTiles::UnmarkInside(const Vec2* polygon, int count) {
-    if (count < 3 || !any_) return;
+    constexpr int MOST_EDGES = 16;
+    if (count < 3 || count > MOST_EDGES || markedCount_ == 0) return;
     // A pixel is drawn when its centre is inside: the centres at a tile's corners inside every
     // edge (the polygon is convex and counter-clockwise) by more than the rasteriser's rounding
-    // of its corners.
+    // of its corners. Each edge as a point and its unit direction, worked out once for the
+    // four corners of every tile.
     constexpr float INSET = 0.125f;
+    Vec2 starts[MOST_EDGES];
+    Vec2 directions[MOST_EDGES];
+    int edges = 0;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 edge = polygon[(i + 1) % count] - polygon[i];
+        const float length = glm::length(edge);
+        if (!(length > 0.0f)) continue;
+        starts[edges] = polygon[i];
+        directions[edges++] = edge / length;
+    }
     auto inside = [&](float x, float y) {
-        for (int i = 0; i < count; ++i) {
-            const Vec2& a = polygon[i];
-            const Vec2 edge = polygon[(i + 1) % count] - a;
-            const float length = glm::length(edge);
-            if (!(length > 0.0f)) continue;
-            if (edge.x * (y - a.y) - edge.y * (x - a.x) < INSET * length) return false;
+        for (int i = 0; i < edges; ++i) {
+            const Vec2& a = starts[i];
+            const Vec2& d = directions[i];
+            if (d.x * (y - a.y) - d.y * (x - a.x) < INSET) return false;
         }
         return true;
     };
@@ -81,14 +95,16 @@ void ScreenTiles::UnmarkInside(const Vec2* polygon, int count) {
         const float y0 = static_cast<float>(row * TILE) + 0.5f;
         const float y1 = static_cast<float>(std::min((row + 1) * TILE, height_)) - 0.5f;
         for (int column = firstColumn; column <= lastColumn; ++column) {
+            std::uint8_t& tile = marked_[static_cast<std::size_t>(row * columns_ + column)];
+            if (!tile) continue;
             const float x0 = static_cast<float>(column * TILE) + 0.5f;
             const float x1 = static_cast<float>(std::min((column + 1) * TILE, width_)) - 0.5f;
             if (inside(x0, y0) && inside(x1, y0) && inside(x0, y1) && inside(x1, y1)) {
-                marked_[static_cast<std::size_t>(row * columns_ + column)] = 0;
+                tile = 0;
+                --markedCount_;
             }
         }
     }
-    any_ = std::find(marked_.begin(), marked_.end(), 1) != marked_.end();
 }
 
 void ScreenTiles::AddSegment(const Vec4& from, const Vec4& to, float reach) {

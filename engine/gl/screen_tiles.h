@@ -25,9 +25,9 @@ public:
     // Marks the tiles marked in `other`, a set for the same screen.
     void Add(const ScreenTiles& other);
     // Unmarks the tiles whose every pixel a convex polygon of `count` points (pixels,
-    // counter-clockwise) surely covers when it is drawn.
+    // counter-clockwise, at most sixteen: more take nothing) surely covers when it is drawn.
     void UnmarkInside(const Vec2* polygon, int count);
-    bool Empty() const { return !any_; }
+    bool Empty() const { return markedCount_ == 0; }
     // The marked tiles as a few rectangles, cut to the screen: the runs of each row, each
     // joined with the same run in the rows below it.
     std::vector<PixelRect> Rects() const;
@@ -46,7 +46,7 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<std::uint8_t> marked_;
-    bool any_ = false;
+    int markedCount_ = 0;
 };
 
 }  // namespace engine::gl

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,16 @@ struct Cover {
     int mostTaken;
 };
 
+// A regular polygon of `corners` points around the screen's middle, counter-clockwise.
+std::vector<Vec2> RoundPolygon(int corners, float radius) {
+    std::vector<Vec2> points;
+    for (int i = 0; i < corners; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(corners);
+        points.push_back({W / 2 + radius * std::cos(angle), H / 2 + radius * std::sin(angle)});
+    }
+    return points;
+}
+
 class UnmarkInside : public ::testing::TestWithParam<Cover> {};
 
 TEST_P(UnmarkInside, TakesOnlyTilesWhoseEveryPixelCentreIsInside) {
@@ -214,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
               15 * 30},
         // Given clockwise, or with no area: nothing is sure to be covered.
         Cover{"Clockwise", {{0, 0}, {0, H}, {W, H}, {W, 0}}, 0, 0},
-        Cover{"NoArea", {{10, 10}, {300, 300}, {500, 500}}, 0, 0}),
+        Cover{"NoArea", {{10, 10}, {300, 300}, {500, 500}}, 0, 0},
+        // A hull of as many corners as a shape may have, and one of more, which it cannot hold.
+        Cover{"SixteenCorners", RoundPolygon(16, 250.0f), 100, 190},
+        Cover{"SeventeenCorners", RoundPolygon(17, 250.0f), 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
